@@ -225,8 +225,9 @@ class Platform {
   virtual CursorId ArrowCursor() = 0;
   // Gives the pointer this shape now.
   virtual void ShowCursor(CursorId cursor) = 0;
-  // Asks the window of this program under the pointer, if any, to choose
-  // the pointer's shape again, as if the pointer had moved.
+  // Asks the window of this program under the pointer to choose the
+  // pointer's shape again, as if the pointer had moved; with no window of
+  // this program under the pointer, shows the system arrow.
   virtual void RefreshCursor() = 0;
 
   // Screen and drawing.

@@ -1,0 +1,108 @@
+// The application object and the screen object.
+#pragma once
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/controls.h"
+#include "platform/platform.h"
+
+namespace framework {
+
+// Notifications a form posts itself for the application's activation events.
+inline constexpr int kNotifyAppActivate = 1;
+inline constexpr int kNotifyAppDeactivate = 2;
+
+class TApplication : public TObject {
+ public:
+  TApplication() = default;
+  ~TApplication() override;
+
+  void Initialize() {}
+  const std::string& Title() const { return title_; }
+  // The title is the text of the task-list entry and the caption of the
+  // application's message boxes.
+  void SetTitle(std::string_view title);
+
+  // Allocates a form, stores it in `reference`, then constructs it; the
+  // first form becomes the main window. A construction that fails resets
+  // the reference and passes the failure on.
+  template <class T>
+  void CreateForm(T*& reference) {
+    void* memory = ::operator new(sizeof(T));
+    reference = static_cast<T*>(memory);
+    T* form = nullptr;
+    try {
+      form = new (memory) T();
+    } catch (...) {
+      reference = nullptr;
+      ::operator delete(memory);
+      throw;
+    }
+    Adopt(std::unique_ptr<TForm>(form));
+  }
+
+  TForm* MainForm() const { return main_form_; }
+  // Shows the main form, then dispatches messages until terminated; returns
+  // the exit status.
+  int Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void Minimize();
+
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+  // The default handling of an exception that escaped a handler: cancel any
+  // mouse capture, then show the message in the error box.
+  void HandleException(const std::exception& error);
+  // The error box text: the message with a full stop added when its last
+  // character sorts after ".".
+  static std::string ErrorBoxText(std::string message);
+  // A modal box owned by the main form; the application's topmost windows
+  // step out of the topmost band while it is open.
+  int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
+
+ private:
+  void Adopt(std::unique_ptr<TForm> form);
+
+  std::string title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The framework's simple message dialog: the text, the application title as
+// caption, no icon and one OK button.
+void ShowMessage(std::string_view text);
+
+// The screen-wide cursor table and the application-wide cursor.
+class TScreen : public TObject {
+ public:
+  // A cursor of 0 leaves the number without an entry.
+  void SetCursors(TCursor number, platform::CursorId cursor);
+  // The entry for a number, or the system arrow when it has none.
+  platform::CursorId Cursors(TCursor number) const;
+  bool HasCursor(TCursor number) const { return cursors_.count(number) != 0; }
+
+  TCursor Cursor() const { return cursor_; }
+  // Shows the new shape at once: a number other than crDefault everywhere
+  // the program's windows are (during a capture, all over the screen);
+  // crDefault gives the control under the pointer its own cursor back.
+  void SetCursor(TCursor cursor);
+
+  TForm* ActiveForm() const { return active_form_; }
+  void SetActiveForm(TForm* form) { active_form_ = form; }
+
+ private:
+  std::map<TCursor, platform::CursorId> cursors_;
+  TCursor cursor_ = crDefault;
+  TForm* active_form_ = nullptr;
+};
+
+}  // namespace framework

@@ -1,0 +1,27 @@
+#include "framework/exceptions.h"
+
+#include <cstdio>
+
+#include "framework/runtime.h"
+
+namespace framework {
+
+std::string OSErrorMessage(std::uint32_t code, std::string description) {
+  if (code == 0) return "A call to an OS function failed";
+  while (!description.empty()) {
+    const auto last = static_cast<unsigned char>(description.back());
+    if (last != '.' && last > 32) break;
+    description.pop_back();
+  }
+  char head[64];
+  std::snprintf(head, sizeof head, "System Error.  Code: %d.\r\n", static_cast<int>(code));
+  return head + description;
+}
+
+void RaiseLastOSError() {
+  const std::uint32_t code = Os().LastError();
+  throw EOSError(OSErrorMessage(code, code == 0 ? std::string() : Os().ErrorDescription(code)),
+                 code);
+}
+
+}  // namespace framework

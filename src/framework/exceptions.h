@@ -1,0 +1,41 @@
+// The framework's exceptions. Handlers let them escape; the application
+// object shows them in its error box and the program runs on.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace framework {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// A call into the operating system failed; carries the system's error code.
+class EOSError : public Exception {
+ public:
+  EOSError(const std::string& message, std::uint32_t code) : Exception(message), ErrorCode(code) {}
+  std::uint32_t ErrorCode;
+};
+
+// An operation that the object's state does not allow.
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+inline constexpr const char* kNoCanvasHandle = "Canvas does not allow drawing";
+
+// The message of the operating-system error for a code and the system's
+// description of it: "System Error.  Code: %d.\r\n%s" with the description
+// trimmed of trailing full stops and control characters and blanks; for code
+// 0 "A call to an OS function failed".
+std::string OSErrorMessage(std::uint32_t code, std::string description);
+
+// Raises EOSError for the calling thread's last error code.
+[[noreturn]] void RaiseLastOSError();
+
+}  // namespace framework

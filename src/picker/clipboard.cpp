@@ -1,0 +1,71 @@
+// Copying the hex readout to the clipboard as plain text.
+#include <cstring>
+
+#include "framework/exceptions.h"
+#include "framework/runtime.h"
+#include "window/kanvas.h"
+
+namespace Kanvas {
+
+using namespace framework;
+
+namespace {
+
+constexpr unsigned kMoveableShare = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
+constexpr unsigned kPlainText = 1;           // CF_TEXT
+
+// Closes the clipboard once it has been opened, on every path.
+class OpenedClipboard {
+ public:
+  explicit OpenedClipboard(platform::Platform& os) : os_(os) {}
+  ~OpenedClipboard() { os_.CloseClipboard(); }
+  OpenedClipboard(const OpenedClipboard&) = delete;
+  OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+
+ private:
+  platform::Platform& os_;
+};
+
+// A memory block that is ours until the clipboard takes it.
+class OwnedBlock {
+ public:
+  OwnedBlock(platform::Platform& os, platform::MemoryBlock block) : os_(os), block_(block) {}
+  ~OwnedBlock() {
+    if (block_ != 0) os_.GlobalFree(block_);
+  }
+  OwnedBlock(const OwnedBlock&) = delete;
+  OwnedBlock& operator=(const OwnedBlock&) = delete;
+  void HandOver() { block_ = 0; }
+
+ private:
+  platform::Platform& os_;
+  platform::MemoryBlock block_;
+};
+
+}  // namespace
+
+void CopyToClipboard(std::string_view Text) {
+  platform::Platform& os = Os();
+  if (!os.OpenClipboard()) RaiseLastOSError();
+  OpenedClipboard opened(os);
+  if (!os.EmptyClipboard()) RaiseLastOSError();
+  const platform::MemoryBlock block = os.GlobalAlloc(kMoveableShare, Text.size() + 1);
+  if (block == 0) RaiseLastOSError();
+  OwnedBlock owned(os, block);
+  auto* bytes = static_cast<char*>(os.GlobalLock(block));
+  if (bytes == nullptr) RaiseLastOSError();
+  const std::size_t length = std::min(Text.size(), Text.find('\0'));
+  std::memcpy(bytes, Text.data(), length);
+  bytes[length] = '\0';
+  os.GlobalUnlock(block);
+  // A hand-over the clipboard refuses leaves the block ours: it is freed and
+  // the failure reported like any other.
+  if (!os.SetClipboardData(kPlainText, block)) RaiseLastOSError();
+  owned.HandOver();
+}
+
+void TForm1::SpeedButton1Click(TObject* /*Sender*/) {
+  CopyToClipboard("#" + SpeedButton1->Caption());
+}
+
+}  // namespace Kanvas

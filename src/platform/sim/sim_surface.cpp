@@ -1,0 +1,110 @@
+#include "platform/sim/sim_surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::sim {
+
+int SimCharWidth(const FontSpec& font) { return std::max(3, std::abs(font.height) / 2) + 1; }
+
+MemorySurface::MemorySurface(int width, int height, bool argb)
+    : width_(width),
+      height_(height),
+      argb_(argb),
+      pixels_(static_cast<std::size_t>(width * height)) {}
+
+void MemorySurface::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<std::size_t>(width * height), 0);
+}
+
+void MemorySurface::Put(Point p, ColorRef color, const Rect& clip) {
+  if (!clip.Contains(p) || p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return;
+  pixels_[static_cast<std::size_t>(p.y * width_ + p.x)] = argb_ ? base::ToArgb(color, 0) : color;
+}
+
+void MemorySurface::FillRect(const Rect& r, ColorRef color) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) Put({x, y}, color, r);
+  }
+}
+
+void MemorySurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) Put({x, y}, (x + y) % 2 == 0 ? a : b, r);
+  }
+}
+
+void MemorySurface::DrawLine(Point from, Point to, ColorRef color) {
+  const Rect all{from.x < to.x ? from.x : to.x, from.y < to.y ? from.y : to.y,
+                 (from.x > to.x ? from.x : to.x) + 1, (from.y > to.y ? from.y : to.y) + 1};
+  if (from.y == to.y) {
+    const int step = from.x < to.x ? 1 : -1;
+    for (int x = from.x; x != to.x; x += step) Put({x, from.y}, color, all);
+  } else if (from.x == to.x) {
+    const int step = from.y < to.y ? 1 : -1;
+    for (int y = from.y; y != to.y; y += step) Put({from.x, y}, color, all);
+  }
+}
+
+// Each character but a blank is an outlined box, one pixel in from its cell.
+void MemorySurface::DrawGlyphs(Point at, std::string_view text, const FontSpec& font,
+                               ColorRef color, const Rect& clip) {
+  const int cell = SimCharWidth(font);
+  const int height = std::abs(font.height);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    const int left = at.x + static_cast<int>(i) * cell;
+    const Rect box{left, at.y + 1, left + cell - 1, at.y + height - 1};
+    for (int x = box.left; x < box.right; ++x) {
+      Put({x, box.top}, color, clip);
+      Put({x, box.bottom - 1}, color, clip);
+    }
+    for (int y = box.top; y < box.bottom; ++y) {
+      Put({box.left, y}, color, clip);
+      Put({box.right - 1, y}, color, clip);
+    }
+  }
+}
+
+void MemorySurface::DrawText(const Rect& box, std::string_view text, const FontSpec& font,
+                             ColorRef color, HAlign h, VAlign v) {
+  const int width = static_cast<int>(text.size()) * SimCharWidth(font);
+  const int height = std::abs(font.height);
+  int x = box.left;
+  if (h == HAlign::kCenter) x = box.left + (box.Width() - width) / 2;
+  if (h == HAlign::kRight) x = box.right - width;
+  const int y = v == VAlign::kCenter ? box.top + (box.Height() - height) / 2 : box.top;
+  DrawGlyphs({x, y}, text, font, color, box);
+}
+
+void MemorySurface::TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) {
+  DrawGlyphs(at, text, font, color, {0, 0, width_, height_});
+}
+
+void MemorySurface::StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
+  const auto& source = static_cast<const MemorySurface&>(src);
+  const Rect clip = dst_rect.Intersect({0, 0, width_, height_});
+  if (dst_rect.Width() <= 0 || dst_rect.Height() <= 0) return;
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    const int sy = src_rect.top + (y - dst_rect.top) * src_rect.Height() / dst_rect.Height();
+    for (int x = clip.left; x < clip.right; ++x) {
+      const int sx = src_rect.left + (x - dst_rect.left) * src_rect.Width() / dst_rect.Width();
+      Put({x, y}, source.CopySource({sx, sy}), clip);
+    }
+  }
+}
+
+ColorRef MemorySurface::GetPixel(Point p) const {
+  if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return base::kInvalidColor;
+  const std::uint32_t stored = pixels_[static_cast<std::size_t>(p.y * width_ + p.x)];
+  return argb_ ? base::FromArgb(stored) : stored;
+}
+
+ColorRef MemorySurface::CopySource(Point p) const {
+  const ColorRef c = GetPixel(p);
+  return c == base::kInvalidColor ? 0 : c;
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,50 @@
+// Pixel surfaces of the simulated desktop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::sim {
+
+// The cell width of the simulated font: every character is a box this wide
+// (spacing included) and as high as the font.
+int SimCharWidth(const FontSpec& font);
+
+// A grid of pixels in memory. A pixel buffer stores 32-bit alpha-red-green-
+// blue words; other surfaces store colours as the system reports them.
+class MemorySurface : public Surface {
+ public:
+  MemorySurface(int width, int height, bool argb);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Resize(int width, int height);
+
+  void FillRect(const Rect& r, ColorRef color) override;
+  void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
+  void DrawLine(Point from, Point to, ColorRef color) override;
+  void DrawText(const Rect& box, std::string_view text, const FontSpec& font, ColorRef color,
+                HAlign h, VAlign v) override;
+  void TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) override;
+  void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
+  ColorRef GetPixel(Point p) const override;
+  std::uint32_t* Pixels() override { return argb_ ? pixels_.data() : nullptr; }
+
+  // What a copy from this surface reads at a point: black where it has nothing.
+  virtual ColorRef CopySource(Point p) const;
+
+ protected:
+  void Put(Point p, ColorRef color, const Rect& clip);
+  void DrawGlyphs(Point at, std::string_view text, const FontSpec& font, ColorRef color,
+                  const Rect& clip);
+
+ private:
+  int width_;
+  int height_;
+  bool argb_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace platform::sim

@@ -1,0 +1,11 @@
+// The program entry's start-up sequence, over whatever platform the
+// framework's runtime was given.
+#pragma once
+
+namespace Kanvas {
+
+// Initialises the application, sets its title, creates the main window and
+// runs the message loop; returns the exit status.
+int RunProgram();
+
+}  // namespace Kanvas

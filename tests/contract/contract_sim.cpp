@@ -1,0 +1,15 @@
+// The contract suite against the simulated desktop.
+#include "contract/contract.h"
+#include "platform/sim/sim_desktop.h"
+
+std::unique_ptr<platform::Platform> MakeContractPlatform() {
+  return std::make_unique<platform::sim::SimDesktop>();
+}
+
+void PumpMessages(platform::Platform& platform) {
+  static_cast<platform::sim::SimDesktop&>(platform).Pump();
+}
+
+std::string ReadClipboardText(platform::Platform& platform) {
+  return static_cast<platform::sim::SimDesktop&>(platform).ClipboardText().value_or("");
+}

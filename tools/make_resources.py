@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Writes Tintova's two cursors and its icon into src/resources/.
+
+The pictures live below as pixel art; run `python3 tools/make_resources.py`
+after changing one and commit the files it writes. The build does not run it.
+Standard library only.
+"""
+
+import colorsys
+import math
+import pathlib
+import struct
+
+OUT_DIR = pathlib.Path(__file__).resolve().parent.parent / "src" / "resources"
+
+# Cursor art: '.' transparent, '#' black, 'o' white. Rows from the top; the
+# picture sits in the top-left corner of a 32 x 32 cursor image.
+
+# CURSOR1, hotspot (10, 10): a cross-hair whose arms meet an octagonal ring;
+# the open centre keeps the pixel under the hotspot visible.
+CROSSHAIR = """
+..........#..........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+.........###.........
+.......##...##.......
+.......#.....#.......
+.######.......######.
+#ooooo#.......#ooooo#
+.######.......######.
+.......#.....#.......
+.......##...##.......
+.........###.........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+.........#o#.........
+..........#..........
+"""
+
+# CURSOR2, hotspot (12, 12): a black-and-white square frame around a 12 x 12
+# transparent interior (x and y 7 to 18) with a tick on each side. The
+# interior shows exactly the screen pixels that the magnifier enlarges.
+FRAME = """
+............oo............
+............##............
+............##............
+............##............
+...........o##o...........
+.....oooooooooooooooo.....
+.....o##############o.....
+.....o#............#o.....
+.....o#............#o.....
+.....o#............#o.....
+.....o#............#o.....
+....oo#............#oo....
+o####o#............#o####o
+o####o#............#o####o
+....oo#............#oo....
+.....o#............#o.....
+.....o#............#o.....
+.....o#............#o.....
+.....o#............#o.....
+.....o##############o.....
+.....oooooooooooooooo.....
+...........o##o...........
+............##............
+............##............
+............##............
+............oo............
+"""
+
+# Icon art: '.' transparent, '#' black, 'c' a colour of the hue wheel chosen
+# by the pixel's direction from the centre. A disc outlined in black with a
+# black-ringed 2 x 2 hole in the middle.
+WHEEL = """
+.....######.....
+...##cccccc##...
+..#cccccccccc#..
+.#cccccccccccc#.
+.#cccccccccccc#.
+#cccccccccccccc#
+#cccccc##cccccc#
+#ccccc#..#ccccc#
+#ccccc#..#ccccc#
+#cccccc##cccccc#
+#cccccccccccccc#
+.#cccccccccccc#.
+.#cccccccccccc#.
+..#cccccccccc#..
+...##cccccc##...
+.....######.....
+"""
+
+# The wheel's colours: (direction in degrees clockwise from straight up, hue
+# in degrees, saturation). Hue falls as the direction turns clockwise: cyan
+# and azure at the top, green, yellow at the right, orange and red at the
+# bottom, crimson and magenta, violet and blue at the left, a pale lavender at
+# the upper left. Directions between two stops blend them linearly.
+HUE_STOPS = [
+    (0, 190, 1.0),
+    (45, 120, 1.0),
+    (90, 60, 1.0),
+    (135, 35, 1.0),
+    (180, 8, 1.0),
+    (225, -30, 1.0),
+    (270, -105, 1.0),
+    (315, -125, 0.45),
+    (360, -170, 1.0),
+]
+
+CURSOR_SIZE = 32
+ICON_SIZE = 16
+
+
+def parse_art(art):
+    rows = art.strip("\n").split("\n")
+    assert len({len(row) for row in rows}) == 1, "ragged art"
+    return rows
+
+
+def bitmap_info_header(width, height, bit_count, image_size):
+    # BITMAPINFOHEADER; an icon's height counts both masks, so it is doubled.
+    return struct.pack(
+        "<IiiHHIIiiII", 40, width, height * 2, 1, bit_count, 0, image_size, 0, 0, 0, 0
+    )
+
+
+def mask_rows(size, is_set):
+    """A 1-bit mask, bottom row first, rows padded to 4 bytes, MSB leftmost."""
+    stride = (size + 31) // 32 * 4
+    data = bytearray()
+    for y in reversed(range(size)):
+        row = bytearray(stride)
+        for x in range(size):
+            if is_set(x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        data += row
+    return bytes(data)
+
+
+def cursor_file(art, hotspot):
+    rows = parse_art(art)
+
+    def pixel(x, y):
+        return rows[y][x] if y < len(rows) and x < len(rows[y]) else "."
+
+    # White is XOR 1 over AND 0, black XOR 0 over AND 0, transparent AND 1.
+    xor_mask = mask_rows(CURSOR_SIZE, lambda x, y: pixel(x, y) == "o")
+    and_mask = mask_rows(CURSOR_SIZE, lambda x, y: pixel(x, y) == ".")
+    colours = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    image = (
+        bitmap_info_header(CURSOR_SIZE, CURSOR_SIZE, 1, len(xor_mask) + len(and_mask))
+        + colours
+        + xor_mask
+        + and_mask
+    )
+    # A cursor's directory entry keeps the hotspot where an icon's keeps its
+    # planes and bit count.
+    header = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack(
+        "<BBBBHHII", CURSOR_SIZE, CURSOR_SIZE, 2, 0, hotspot[0], hotspot[1], len(image), 22
+    )
+    return header + entry + image
+
+
+def wheel_colour(x, y):
+    centre = (ICON_SIZE - 1) / 2
+    direction = math.degrees(math.atan2(x - centre, centre - y)) % 360
+    for (a0, h0, s0), (a1, h1, s1) in zip(HUE_STOPS, HUE_STOPS[1:]):
+        if a0 <= direction <= a1:
+            t = (direction - a0) / (a1 - a0)
+            hue = (h0 + t * (h1 - h0)) % 360
+            saturation = s0 + t * (s1 - s0)
+            break
+    r, g, b = colorsys.hsv_to_rgb(hue / 360, saturation, 1.0)
+    return tuple(round(channel * 255) for channel in (r, g, b))
+
+
+def icon_file(art):
+    rows = parse_art(art)
+    assert len(rows) == ICON_SIZE and len(rows[0]) == ICON_SIZE
+
+    def colour(x, y):
+        # Transparent pixels stay black so that the mask alone hides them.
+        return wheel_colour(x, y) if rows[y][x] == "c" else (0, 0, 0)
+
+    pixels = bytearray()
+    for y in reversed(range(ICON_SIZE)):
+        for x in range(ICON_SIZE):
+            r, g, b = colour(x, y)
+            pixels += bytes([b, g, r])  # 48 bytes a row: already 4-byte aligned
+    and_mask = mask_rows(ICON_SIZE, lambda x, y: rows[y][x] == ".")
+    image = (
+        bitmap_info_header(ICON_SIZE, ICON_SIZE, 24, len(pixels) + len(and_mask))
+        + pixels
+        + and_mask
+    )
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", ICON_SIZE, ICON_SIZE, 0, 0, 1, 24, len(image), 22)
+    return header + entry + image
+
+
+def main():
+    outputs = {
+        "cursor1.cur": cursor_file(CROSSHAIR, (10, 10)),
+        "cursor2.cur": cursor_file(FRAME, (12, 12)),
+        "mainicon.ico": icon_file(WHEEL),
+    }
+    for name, data in outputs.items():
+        (OUT_DIR / name).write_bytes(data)
+        print(f"{OUT_DIR / name}: {len(data)} bytes")
+
+
+if __name__ == "__main__":
+    main()
