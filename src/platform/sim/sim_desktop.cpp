@@ -233,6 +233,11 @@ void SimDesktop::PaintInvalid() {
 
 void SimDesktop::TakeCaptureAway() { capture_ = nullptr; }
 
+void SimDesktop::SendClose(NativeWindow& window) {
+  static_cast<SimWindow&>(window).listener_.OnCloseRequest();
+  Pump();
+}
+
 void SimDesktop::SendCancelMode() {
   if (capture_ != nullptr) capture_->listener_.OnCancelMode();
   Pump();

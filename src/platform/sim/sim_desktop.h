@@ -61,8 +61,9 @@ class SimDesktop final : public Platform {
   void Pump();
 
   // ---- Things the system or other programs do.
-  void TakeCaptureAway();  // another program takes the mouse capture
-  void SendCancelMode();   // the system tells the capture holder to cancel modes
+  void TakeCaptureAway();                // another program takes the mouse capture
+  void SendClose(NativeWindow& window);  // a close message to a window
+  void SendCancelMode();                 // the system tells the capture holder to cancel modes
   void ActivateOtherProgram();
   void ActivateProgram();
   void RefuseJumps(bool refuse) { refuse_jumps_ = refuse; }

@@ -1,0 +1,85 @@
+// Starts Tintova on a fresh simulated desktop for each test, as the program
+// entry does, and drives it as a person would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/runtime.h"
+#include "platform/sim/sim_desktop.h"
+#include "window/kanvas.h"
+#include "window/program.h"
+
+namespace tintova_test {
+
+using base::ColorRef;
+using base::Point;
+using base::Rect;
+using platform::MouseButton;
+using platform::sim::SimDesktop;
+
+// A picture in which every pixel of the primary monitor has its own colour.
+inline ColorRef UniqueColor(Point p) {
+  const int x = p.x + 2048;
+  const int y = p.y + 2048;
+  return base::Rgb(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(((x >> 8) & 0xF) | ((y >> 8) << 4)));
+}
+
+class TintovaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kanvas::Form1 = nullptr;
+    Kanvas::PickPoint = {};
+    Kanvas::DragOrigin = {};
+    Kanvas::FirstPick = false;
+    Kanvas::Dragging = false;
+    Kanvas::ScreenCanvas.reset();
+    Kanvas::ZoomBitmap.reset();
+    sim.SetScreenPattern(UniqueColor);
+    BeforeStart();
+    runtime = std::make_unique<framework::Runtime>(sim);
+    run_status = Kanvas::RunProgram();
+  }
+  void TearDown() override {
+    runtime.reset();
+    Kanvas::Form1 = nullptr;
+  }
+
+  // What a test changes on the desktop before the program starts.
+  virtual void BeforeStart() {}
+
+  Kanvas::TForm1& form() { return *Kanvas::Form1; }
+
+  static Point CenterOf(const framework::TControl* control) {
+    return control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+  }
+  void MoveOnto(const framework::TControl* control) { sim.MoveTo(CenterOf(control)); }
+  void PressOn(const framework::TControl* control, MouseButton button = MouseButton::kLeft) {
+    MoveOnto(control);
+    sim.Press(button);
+  }
+  void ClickOn(const framework::TControl* control) {
+    PressOn(control);
+    sim.Release();
+  }
+  // A drag from the swatch to `to`, released there.
+  void DragTo(Point to, MouseButton button = MouseButton::kLeft) {
+    PressOn(form().Panel1, button);
+    sim.MoveTo(to);
+    sim.Release(button);
+  }
+  // The colour of a pixel of the magnifier's buffer.
+  ColorRef ViewPixel(int u, int v) { return base::FromArgb(form().pb->Buffer().Pixel(u, v)); }
+  // The colour a control shows at one of its client points.
+  ColorRef Shown(const framework::TControl* control, Point at) {
+    return sim.ScreenPixel(control->ClientToScreen(at));
+  }
+
+  SimDesktop sim;
+  std::unique_ptr<framework::Runtime> runtime;
+  int run_status = -1;
+};
+
+}  // namespace tintova_test
