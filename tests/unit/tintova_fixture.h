@@ -28,6 +28,11 @@ inline ColorRef UniqueColor(Point p) {
 }
 
 class TintovaTest : public ::testing::Test {
+ public:
+  // The colour of a pixel of the magnifier's buffer.
+  ColorRef ViewPixel(int u, int v) { return base::FromArgb(form().pb->Buffer().Pixel(u, v)); }
+  Kanvas::TForm1& form() { return *Kanvas::Form1; }
+
  protected:
   void SetUp() override {
     Kanvas::Form1 = nullptr;
@@ -50,8 +55,6 @@ class TintovaTest : public ::testing::Test {
   // What a test changes on the desktop before the program starts.
   virtual void BeforeStart() {}
 
-  Kanvas::TForm1& form() { return *Kanvas::Form1; }
-
   static Point CenterOf(const framework::TControl* control) {
     return control->ClientToScreen({control->Width() / 2, control->Height() / 2});
   }
@@ -70,8 +73,6 @@ class TintovaTest : public ::testing::Test {
     sim.MoveTo(to);
     sim.Release(button);
   }
-  // The colour of a pixel of the magnifier's buffer.
-  ColorRef ViewPixel(int u, int v) { return base::FromArgb(form().pb->Buffer().Pixel(u, v)); }
   // The colour a control shows at one of its client points.
   ColorRef Shown(const framework::TControl* control, Point at) {
     return sim.ScreenPixel(control->ClientToScreen(at));

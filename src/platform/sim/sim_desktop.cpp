@@ -573,6 +573,7 @@ ColorRef SimWindow::ClientPixel(Point client) const { return buffer_->GetPixel(c
 
 void SimWindow::Paint() {
   invalid_ = false;
+  ++paints_;
   listener_.OnPaint(*buffer_);
 }
 

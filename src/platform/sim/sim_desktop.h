@@ -222,6 +222,7 @@ class SimWindow final : public NativeWindow {
   bool IsApplicationWindow() const { return application_window_; }
   SimWindow* Parent() const { return parent_; }
   bool Invalid() const { return invalid_; }
+  int Paints() const { return paints_; }
   // Whether it and all its parents are shown.
   bool Showing() const;
   // The pixel the window last painted at a client point.
@@ -245,6 +246,7 @@ class SimWindow final : public NativeWindow {
   bool topmost_ = false;
   bool minimized_ = false;
   bool invalid_ = true;
+  int paints_ = 0;
   std::unique_ptr<Surface> buffer_;
 };
 

@@ -1,0 +1,190 @@
+// Sampling the screen: what the magnifier, the swatch and the readouts show
+// for a pointer position, and how a capture fails.
+#include "tintova_fixture.h"
+
+namespace tintova_test {
+namespace {
+
+using namespace framework;
+
+// Every view pixel (u, v) shows screen pixel (X - 5 + u / 4, Y - 5 + v / 4).
+void ExpectMagnified(TintovaTest& t, const std::function<ColorRef(Point)>& screen, Point at,
+                     const char* what) {
+  SCOPED_TRACE(what);
+  int wrong = 0;
+  for (int v = 0; v < 48; ++v) {
+    for (int u = 0; u < 48; ++u) {
+      const ColorRef expected = screen({at.x - 5 + u / 4, at.y - 5 + v / 4});
+      if (t.ViewPixel(u, v) != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "view pixel " << u << "," << v;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+class CaptureTest : public TintovaTest {};
+
+TEST_F(CaptureTest, MagnifierShowsTwelveByTwelvePixelsAtFourTimes) {
+  const Point p{400, 300};
+  DragTo(p);
+  ExpectMagnified(*this, UniqueColor, p, "whole view");
+  // The corners and the pointer's own block, as a person checks them.
+  EXPECT_EQ(ViewPixel(0, 0), UniqueColor({395, 295}));
+  EXPECT_EQ(ViewPixel(3, 3), UniqueColor({395, 295}));
+  EXPECT_EQ(ViewPixel(20, 20), UniqueColor(p));
+  EXPECT_EQ(ViewPixel(23, 23), UniqueColor(p));
+  EXPECT_EQ(ViewPixel(44, 44), UniqueColor({406, 306}));
+  EXPECT_EQ(ViewPixel(47, 47), UniqueColor({406, 306}));
+  // The neighbours just outside the sampled square are never shown.
+  for (int v = 0; v < 48; ++v) {
+    for (int u = 0; u < 48; ++u) {
+      ASSERT_NE(ViewPixel(u, v), UniqueColor({394, 300}));
+      ASSERT_NE(ViewPixel(u, v), UniqueColor({407, 300}));
+    }
+  }
+  // The view on the screen is the buffer, pixel for pixel.
+  EXPECT_EQ(Shown(form().pb, {21, 22}), UniqueColor(p));
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor(p));
+  EXPECT_EQ(Kanvas::PickPoint, p);
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+}
+
+TEST_F(CaptureTest, NegativeCoordinatesOnAMonitorLeftOfAndAboveThePrimary) {
+  // A tall monitor on the left reaching above the primary, one above it.
+  sim.SetMonitors({{0, 0, 1280, 800}, {-1280, -1024, 0, 800}, {0, -1024, 1280, 0}});
+  DragTo({-1, -1});
+  EXPECT_EQ(Kanvas::PickPoint, Point(-1, -1));
+  ExpectMagnified(*this, UniqueColor, {-1, -1}, "pointer at -1,-1");
+  EXPECT_EQ(ViewPixel(0, 0), UniqueColor({-6, -6}));
+  EXPECT_EQ(ViewPixel(47, 47), UniqueColor({5, 5}));
+}
+
+TEST_F(CaptureTest, PartsOffEveryMonitorShowBlack) {
+  const auto screen = [](Point p) {
+    const bool on_screen = p.x >= 0 && p.y >= 0 && p.x < 1280 && p.y < 800;
+    return on_screen ? UniqueColor(p) : base::Rgb(0, 0, 0);
+  };
+  for (const Point corner : {Point{2, 3}, Point{1277, 796}, Point{0, 799}}) {
+    DragTo(corner);
+    ExpectMagnified(*this, screen, corner, "near the screen's edge");
+  }
+}
+
+TEST_F(CaptureTest, ReadoutsSpellTheColourInHexAndDecimal) {
+  struct Case {
+    ColorRef color;
+    const char* decimal;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {base::Rgb(255, 128, 0), "255, 128, 0", "FF8000"},
+      {base::Rgb(0, 0, 0), "0, 0, 0", "000000"},
+      {base::Rgb(255, 255, 255), "255, 255, 255", "FFFFFF"},
+      {base::Rgb(10, 11, 12), "10, 11, 12", "0A0B0C"},
+      {base::Rgb(0xAB, 0xCD, 0xEF), "171, 205, 239", "ABCDEF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hex);
+    sim.SetScreenPattern([&](Point) { return c.color; });
+    DragTo({600, 400});
+    EXPECT_EQ(form().Label1->Caption(), c.decimal);
+    EXPECT_EQ(form().SpeedButton1->Caption(), c.hex);
+    EXPECT_EQ(Shown(form().Panel1, {11, 11}), c.color);
+  }
+}
+
+TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
+  DragTo({500, 500});
+  sim.FailPixelReads(true);
+  DragTo({510, 510});
+  EXPECT_EQ(form().Panel1->Color(), static_cast<TColor>(base::kInvalidColor));
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), base::Rgb(0, 0, 0));
+  EXPECT_EQ(form().SpeedButton1->Caption(), "000000");
+  EXPECT_EQ(form().Label1->Caption(), "0, 0, 0");
+  EXPECT_TRUE(sim.Boxes().empty());
+}
+
+TEST_F(CaptureTest, NoScreenContextRaisesAndChangesNothingButThePickPoint) {
+  DragTo({500, 500});
+  const std::string hex = form().SpeedButton1->Caption();
+  const TColor swatch = form().Panel1->Color();
+  const ColorRef view = ViewPixel(10, 10);
+  sim.FailScreenContext(true);
+  PressOn(form().Panel1);  // jumps to the picked point: the sample fails there
+  sim.MoveTo({520, 530});
+  ASSERT_FALSE(sim.Boxes().empty());
+  EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
+  EXPECT_EQ(Kanvas::PickPoint, Point(500, 500));
+  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
+  EXPECT_EQ(form().Panel1->Color(), swatch);
+  EXPECT_EQ(ViewPixel(10, 10), view);
+  EXPECT_FALSE(Kanvas::ScreenCanvas->HandleAllocated());
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+  // The program runs on: with the screen back, the next drag samples.
+  sim.FailScreenContext(false);
+  sim.Release();
+  DragTo({700, 100});
+  EXPECT_EQ(Kanvas::PickPoint, Point(700, 100));
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor({700, 100}));
+}
+
+TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
+  DragTo({300, 600});
+  const std::vector<std::uint32_t> before(form().pb->Buffer().Bits(),
+                                          form().pb->Buffer().Bits() + 48 * 48);
+  const auto* view = static_cast<platform::sim::SimWindow*>(form().pb->Handle());
+  const int paints = view->Paints();
+  const Point at = form().pb->ClientToScreen({30, 9});
+  sim.MoveTo(at);
+  sim.Press();
+  // The pixel under the pointer is part of one magnified block.
+  const ColorRef magnified = ViewPixel(30, 9);
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), magnified);
+  EXPECT_EQ(form().SpeedButton1->Caption().size(), 6u);
+  EXPECT_EQ(Kanvas::PickPoint, Point(300, 600));
+  EXPECT_EQ(std::vector<std::uint32_t>(form().pb->Buffer().Bits(),
+                                       form().pb->Buffer().Bits() + 48 * 48),
+            before);
+  EXPECT_EQ(view->Paints(), paints);
+  // Moving with the button held over the magnifier samples nothing more.
+  const std::string hex = form().SpeedButton1->Caption();
+  sim.MoveTo({at.x + 8, at.y + 8});
+  sim.Release();
+  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
+}
+
+TEST_F(CaptureTest, PromptStaysUntilTheFirstFullSample) {
+  const std::vector<std::uint32_t> prompt(form().pb->Buffer().Bits(),
+                                          form().pb->Buffer().Bits() + 48 * 48);
+  auto view_is_prompt = [&] {
+    return std::equal(prompt.begin(), prompt.end(), form().pb->Buffer().Bits());
+  };
+  // A press in the magnifier reads the prompt's own pixel.
+  sim.MoveTo(form().pb->ClientToScreen({1, 1}));
+  sim.Press();
+  sim.Release();
+  EXPECT_EQ(form().Label1->Caption(), "240, 240, 240");
+  EXPECT_TRUE(view_is_prompt());
+  // A press and release on the swatch with no move samples nothing.
+  ClickOn(form().Panel1);
+  EXPECT_TRUE(view_is_prompt());
+  // Showing the form again (restored after minimising) does not repaint it.
+  form().FormShow(&form());
+  EXPECT_TRUE(view_is_prompt());
+  DragTo({900, 100});
+  EXPECT_FALSE(view_is_prompt());
+}
+
+TEST_F(CaptureTest, CaptureAfterCloseDoesNothing) {
+  DragTo({100, 700});
+  form().Close();
+  sim.ClearCalls();
+  form().Capture(false);
+  form().Capture(true);
+  EXPECT_TRUE(sim.Calls().empty());
+  EXPECT_EQ(Kanvas::PickPoint, Point(100, 700));
+}
+
+}  // namespace
+}  // namespace tintova_test
