@@ -312,14 +312,15 @@ bool TWinControl::WmSetCursor(int hit_code) {
   Guarded([&] {
     if (hit_code != platform::hit::kClient || Screen == nullptr) return;
     TCursor cursor = Screen->Cursor();
-    if (cursor == crDefault) {
+    // Over a non-windowed child, that child's cursor shows.
+    if (cursor == crDefault && !controls_.empty()) {
       const base::Point origin = window_->ClientToScreen({0, 0});
       const base::Point pointer = Os().CursorPos();
       if (TControl* child = ControlAtPos({pointer.x - origin.x, pointer.y - origin.y})) {
         cursor = child->Cursor();
       }
-      if (cursor == crDefault) cursor = Cursor();
     }
+    if (cursor == crDefault) cursor = Cursor();
     if (cursor == crDefault) return;
     Os().ShowCursor(Screen->Cursors(cursor));
     handled = true;

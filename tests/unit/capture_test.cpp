@@ -143,9 +143,9 @@ TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   EXPECT_EQ(Shown(form().Panel1, {11, 11}), magnified);
   EXPECT_EQ(form().SpeedButton1->Caption().size(), 6u);
   EXPECT_EQ(Kanvas::PickPoint, Point(300, 600));
-  EXPECT_EQ(std::vector<std::uint32_t>(form().pb->Buffer().Bits(),
-                                       form().pb->Buffer().Bits() + 48 * 48),
-            before);
+  EXPECT_EQ(
+      std::vector<std::uint32_t>(form().pb->Buffer().Bits(), form().pb->Buffer().Bits() + 48 * 48),
+      before);
   EXPECT_EQ(view->Paints(), paints);
   // Moving with the button held over the magnifier samples nothing more.
   const std::string hex = form().SpeedButton1->Caption();

@@ -33,7 +33,6 @@ class TintovaTest : public ::testing::Test {
   ColorRef ViewPixel(int u, int v) { return base::FromArgb(form().pb->Buffer().Pixel(u, v)); }
   Kanvas::TForm1& form() { return *Kanvas::Form1; }
 
- protected:
   void SetUp() override {
     Kanvas::Form1 = nullptr;
     Kanvas::PickPoint = {};
