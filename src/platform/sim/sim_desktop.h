@@ -70,6 +70,7 @@ class SimDesktop final : public Platform {
   void FailScreenContext(bool fail) { fail_screen_ = fail; }
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
+  void ClearClipboardFaults() { clipboard_faults_.clear(); }
   void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held; }
   void SetErrorDescription(std::uint32_t code, std::string text);
   void RemoveCursorResource(const std::string& name);

@@ -1,0 +1,174 @@
+// Copying the hex readout to the clipboard, and every way the clipboard can
+// refuse it.
+#include <set>
+
+#include "framework/exceptions.h"
+#include "tintova_fixture.h"
+
+namespace tintova_test {
+namespace {
+
+using platform::sim::ClipboardStep;
+
+std::vector<std::string> ClipboardCalls(const std::vector<std::string>& calls) {
+  static const std::set<std::string> kept{
+      "OpenClipboard", "EmptyClipboard",   "GlobalAlloc(0x2002)", "GlobalAlloc", "GlobalLock",
+      "GlobalUnlock",  "SetClipboardData", "CloseClipboard",      "GlobalFree"};
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (kept.count(c) != 0) out.push_back(c);
+  }
+  return out;
+}
+
+class ClipboardTest : public TintovaTest {
+ protected:
+  void ClickHex() {
+    sim.ClearCalls();
+    ClickOn(form().SpeedButton1);
+  }
+};
+
+TEST_F(ClipboardTest, ClickPutsHashAndTheReadoutInAnExactBlock) {
+  sim.SetScreenPattern([](Point) { return base::Rgb(255, 128, 0); });
+  DragTo({640, 400});
+  ClickHex();
+  EXPECT_EQ(ClipboardCalls(sim.Calls()),
+            (std::vector<std::string>{"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)",
+                                      "GlobalLock", "GlobalUnlock", "SetClipboardData",
+                                      "CloseClipboard"}));
+  EXPECT_EQ(sim.ClipboardText(), "#FF8000");
+  EXPECT_EQ(sim.ClipboardBlock(), (std::vector<char>{'#', 'F', 'F', '8', '0', '0', '0', '\0'}));
+  EXPECT_FALSE(sim.ClipboardOpen());
+  EXPECT_EQ(sim.LiveBlocks(), 0);
+  EXPECT_TRUE(sim.Boxes().empty());
+}
+
+TEST_F(ClipboardTest, ClickBeforeAnyPickCopiesBlack) {
+  ClickHex();
+  EXPECT_EQ(sim.ClipboardText(), "#000000");
+  EXPECT_EQ(sim.ClipboardBlock().size(), 8u);
+}
+
+TEST_F(ClipboardTest, OnlyALeftClickReleasedOverTheButtonCopies) {
+  sim.ClearCalls();
+  PressOn(form().SpeedButton1);
+  sim.MoveTo(CenterOf(form().Label1));
+  sim.Release();
+  PressOn(form().SpeedButton1, MouseButton::kRight);
+  sim.Release(MouseButton::kRight);
+  EXPECT_TRUE(ClipboardCalls(sim.Calls()).empty());
+  EXPECT_FALSE(sim.ClipboardText().has_value());
+  // Both clicks of a double click copy.
+  ClickHex();
+  sim.QuickNextPress();
+  sim.Press();
+  sim.Release();
+  const auto calls = ClipboardCalls(sim.Calls());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetClipboardData"), 2);
+}
+
+struct Fault {
+  const char* name;
+  ClipboardStep step;
+  std::uint32_t code;
+  const char* box;
+  std::vector<std::string> calls;
+  bool emptied;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class ClipboardFaults : public ClipboardTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(ClipboardFaults, ShowTheSystemErrorAndLeaveNothingHeld) {
+  const Fault& f = GetParam();
+  DragTo({300, 300});
+  const std::string hex = form().SpeedButton1->Caption();
+  ClickHex();  // a first copy that works
+  const auto before = sim.ClipboardText();
+  sim.FailClipboardStep(f.step, f.code);
+  ClickHex();
+  EXPECT_EQ(ClipboardCalls(sim.Calls()), f.calls);
+  ASSERT_EQ(sim.Boxes().size(), 1u);
+  EXPECT_EQ(sim.Boxes()[0].text, f.box);
+  EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
+  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
+  EXPECT_FALSE(sim.Boxes()[0].capture_held);
+  EXPECT_EQ(sim.ClipboardText(), f.emptied ? std::nullopt : before);
+  EXPECT_FALSE(sim.ClipboardOpen());
+  EXPECT_EQ(sim.LiveBlocks(), 0);
+  // Nothing else changed, and the next click starts afresh.
+  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
+  EXPECT_EQ(Kanvas::PickPoint, Point(300, 300));
+  sim.ClearClipboardFaults();
+  ClickHex();
+  EXPECT_EQ(sim.ClipboardText(), "#" + hex);
+  EXPECT_EQ(sim.Boxes().size(), 1u);
+}
+
+const Fault kFaults[] = {
+    {"Open",
+     ClipboardStep::kOpen,
+     5,
+     "System Error.  Code: 5.\r\nAccess is denied.",
+     {"OpenClipboard"},
+     false},
+    {"Empty",
+     ClipboardStep::kEmpty,
+     1418,
+     "System Error.  Code: 1418.\r\nThread does not have a clipboard open.",
+     {"OpenClipboard", "EmptyClipboard", "CloseClipboard"},
+     false},
+    {"Alloc",
+     ClipboardStep::kAlloc,
+     8,
+     "System Error.  Code: 8.\r\nNot enough memory resources are available to process this "
+     "command.",
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "CloseClipboard"},
+     true},
+    {"Lock",
+     ClipboardStep::kLock,
+     8,
+     "System Error.  Code: 8.\r\nNot enough memory resources are available to process this "
+     "command.",
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalLock", "GlobalFree",
+      "CloseClipboard"},
+     true},
+    {"HandOver",
+     ClipboardStep::kSetData,
+     5,
+     "System Error.  Code: 5.\r\nAccess is denied.",
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalLock", "GlobalUnlock",
+      "SetClipboardData", "GlobalFree", "CloseClipboard"},
+     true},
+    {"NoCode",
+     ClipboardStep::kOpen,
+     0,
+     "A call to an OS function failed.",
+     {"OpenClipboard"},
+     false},
+    {"NoDescription",
+     ClipboardStep::kOpen,
+     4321,
+     "System Error.  Code: 4321.\r\n",
+     {"OpenClipboard"},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, ClipboardFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST(OSErrorMessage, TrimsTheDescriptionsTail) {
+  using framework::OSErrorMessage;
+  EXPECT_EQ(OSErrorMessage(5, "Access denied.\r\n"), "System Error.  Code: 5.\r\nAccess denied");
+  EXPECT_EQ(OSErrorMessage(6, "Two stops.. \t"), "System Error.  Code: 6.\r\nTwo stops");
+  EXPECT_EQ(OSErrorMessage(7, ""), "System Error.  Code: 7.\r\n");
+  EXPECT_EQ(OSErrorMessage(0, "ignored"), "A call to an OS function failed");
+  EXPECT_EQ(OSErrorMessage(0x80070005u, "x"), "System Error.  Code: -2147024891.\r\nx");
+}
+
+}  // namespace
+}  // namespace tintova_test
