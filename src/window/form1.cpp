@@ -158,8 +158,7 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
 
 void TForm1::CreateParams(platform::WindowParams& params) {
   TForm::CreateParams(params);
-  params.style |= 0x80000000u;  // WS_POPUP
-  params.style &= 0xFF3FFFFFu;  // neither WS_BORDER nor WS_DLGFRAME: no caption
+  params.style = BorderlessStyle(params.style);
 }
 
 int TForm1::NCHitTest(base::Point screen, int default_code) {

@@ -2,6 +2,7 @@
 // module-level state of the colour picker.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -80,6 +81,12 @@ extern bool Dragging;      // a drag from the swatch is in progress
 // The capture resources, alive from FormCreate to FormClose.
 extern std::unique_ptr<TCanvas> ScreenCanvas;
 extern std::unique_ptr<TBitmap> ZoomBitmap;
+
+// The main window's style from the one the framework computes: a pop-up
+// (WS_POPUP set) without caption (WS_BORDER and WS_DLGFRAME cleared).
+constexpr std::uint32_t BorderlessStyle(std::uint32_t computed) {
+  return (computed | 0x80000000u) & 0xFF3FFFFFu;
+}
 
 // Puts Text on the clipboard as plain text; raises EOSError when the
 // clipboard refuses.

@@ -7,19 +7,10 @@ namespace {
 
 using namespace framework;
 
-// The creation parameters the framework computes for a form, and those the
-// main window's override makes of them.
-struct CreateParamsOf : Kanvas::TForm1 {
-  static platform::WindowParams Override(Kanvas::TForm1& form) {
-    platform::WindowParams params;
-    (form.*(&CreateParamsOf::CreateParams))(params);
-    return params;
-  }
-  static platform::WindowParams Framework(TForm& form) {
-    platform::WindowParams params;
-    (form.*(&CreateParamsOf::TForm::CreateParams))(params);
-    return params;
-  }
+// A plain form, to see the creation parameters the framework computes.
+struct PlainForm : TForm {
+  PlainForm() : TForm("PlainForm") {}
+  using TForm::CreateParams;
 };
 
 class WindowTest : public TintovaTest {
@@ -28,16 +19,25 @@ class WindowTest : public TintovaTest {
   Rect WindowRect() { return form().Handle()->Bounds(); }
 };
 
-TEST_F(WindowTest, StyleIsAPopupWithTheCaptionBitsCleared) {
-  for (const auto border : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsNone}) {
-    form().BorderStyle = border;
-    const platform::WindowParams computed = CreateParamsOf::Framework(form());
-    const platform::WindowParams params = CreateParamsOf::Override(form());
-    EXPECT_EQ(params.style, (computed.style | 0x80000000u) & 0xFF3FFFFFu);
-    EXPECT_EQ(params.ex_style, computed.ex_style);
-    EXPECT_EQ(params.bounds, computed.bounds);
-    EXPECT_EQ(params.text, computed.text);
+TEST(BorderlessStyle, SetsPopupAndClearsBothCaptionBitsOnly) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0x06000000u, 0x86000000u},  // clip siblings and children: popup added
+      {0x86CA0000u, 0x860A0000u},  // caption, system menu, minimise box: caption cleared
+      {0x00800000u, 0x80000000u},  // a border alone
+      {0x00400000u, 0x80000000u},  // a dialog frame alone
+      {0xFFFFFFFFu, 0xFF3FFFFFu},
+  };
+  for (const auto& [computed, expected] : cases) {
+    EXPECT_EQ(Kanvas::BorderlessStyle(computed), expected) << std::hex << computed;
   }
+}
+
+TEST_F(WindowTest, WindowIsCreatedWithTheFrameworksStyleMadeBorderless) {
+  PlainForm plain;
+  plain.BorderStyle = TFormBorderStyle::bsNone;
+  platform::WindowParams computed;
+  plain.CreateParams(computed);
+  EXPECT_EQ(form().Handle()->Style(), Kanvas::BorderlessStyle(computed.style));
   EXPECT_EQ(form().Handle()->Style() & (platform::style::kPopup | platform::style::kCaption),
             platform::style::kPopup);
 }
