@@ -475,9 +475,12 @@ bool SimDesktop::SetClipboardData(unsigned format, MemoryBlock block) {
 
 bool SimDesktop::CloseClipboard() {
   Log("CloseClipboard");
-  const bool was_open = clipboard_open_;
+  if (!clipboard_open_) {
+    last_error_ = 1418;
+    return false;
+  }
   clipboard_open_ = false;
-  return was_open;
+  return true;
 }
 
 std::string SimDesktop::ErrorDescription(std::uint32_t code) {
@@ -503,7 +506,12 @@ SimWindow::SimWindow(SimDesktop& desktop, const WindowParams& params, WindowList
 
 SimWindow::~SimWindow() {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
-  for (SimWindow* child : children_) child->parent_ = nullptr;
+  // Destroying a window destroys its children's windows; their objects may
+  // live on, windowless.
+  for (SimWindow* child : children_) {
+    child->parent_ = nullptr;
+    child->visible_ = false;
+  }
   desktop_.Forget(this);
 }
 
