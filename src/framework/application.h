@@ -57,6 +57,8 @@ class TApplication : public TObject {
 
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  // Hint display for the controls that ask for it.
+  bool ShowHint = true;
 
   // The default handling of an exception that escaped a handler: cancel any
   // mouse capture, then show the message in the error box.

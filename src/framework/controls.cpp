@@ -123,6 +123,11 @@ void TControl::SetFontColor(TColor color) {
   Changed();
 }
 
+bool TControl::EffectiveShowHint() const {
+  if (!ParentShowHint || parent_ == nullptr) return ShowHint;
+  return parent_->EffectiveShowHint();
+}
+
 void TControl::Invalidate() {
   if (parent_ != nullptr) parent_->InvalidateRect(bounds_);
 }
@@ -229,9 +234,20 @@ void TWinControl::CreateHandle() {
     CreateParams(params);
     window_ = Os().CreateWindow(params, listener_);
     HandleWindowCreated();
+    RegisterHints();
   }
   for (TControl* child : controls_) {
     if (child->Windowed()) static_cast<TWinControl*>(child)->CreateHandle();
+  }
+}
+
+void TWinControl::RegisterHints() {
+  if (Application == nullptr || !Application->ShowHint) return;
+  if (EffectiveShowHint() && !Hint.empty()) window_->AddHint(ClientRect(), Hint);
+  for (TControl* child : controls_) {
+    if (!child->Windowed() && child->EffectiveShowHint() && !child->Hint.empty()) {
+      window_->AddHint(child->BoundsRect(), child->Hint);
+    }
   }
 }
 
@@ -246,7 +262,10 @@ TControl* TWinControl::ControlAtPos(base::Point client) const {
 }
 
 void TWinControl::Invalidate() {
-  if (window_ != nullptr) window_->Invalidate();
+  // One request until the repaint: a fast drag asks at every move.
+  if (window_ == nullptr || repaint_requested_) return;
+  repaint_requested_ = true;
+  window_->Invalidate();
 }
 
 void TWinControl::InvalidateRect(const base::Rect& r) {
@@ -261,6 +280,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 int TWinControl::NCHitTest(base::Point /*screen*/, int default_code) { return default_code; }
 
 void TWinControl::WmPaint(platform::Surface& surface) {
+  repaint_requested_ = false;
   Guarded([&] {
     TCanvas canvas(&surface);
     PaintWindow(canvas);

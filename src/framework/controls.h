@@ -80,6 +80,8 @@ class TControl : public TObject {
   std::string Hint;
   bool ShowHint = false;
   bool ParentShowHint = true;
+  // Whether the control shows its hint: its own setting, or its parent's.
+  bool EffectiveShowHint() const;
 
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
@@ -205,6 +207,8 @@ class TWinControl : public TControl {
   };
 
   void SetHover(TControl* control);
+  // Hands the system the hints of this control and its non-windowed children.
+  void RegisterHints();
 
   Listener listener_;
 
@@ -212,6 +216,7 @@ class TWinControl : public TControl {
   std::unique_ptr<platform::NativeWindow> window_;
   TControl* capture_control_ = nullptr;
   TControl* hover_ = nullptr;
+  bool repaint_requested_ = false;
 };
 
 enum class TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised };

@@ -194,6 +194,9 @@ class NativeWindow {
   virtual int DefaultHitTest(Point screen) = 0;
   // Queues a notification that reaches this window's listener later.
   virtual void PostNotification(int code) = 0;
+  // A hint (tooltip) that the system shows, with its usual timing, while the
+  // pointer rests over `area` of the client area.
+  virtual void AddHint(const Rect& area, std::string_view text) = 0;
 };
 
 // Opaque tokens: a cursor the platform owns, and a movable memory block.

@@ -156,6 +156,19 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
     TControl* control = Find(&form(), name);
     EXPECT_TRUE(control->ShowHint) << name;
     EXPECT_EQ(control->Hint, hint) << name;
+    // The system shows it over the control, and nowhere else.
+    const Point at = CenterOf(control);
+    const auto* window = sim.WindowAt(at);
+    const Rect r = window->ScreenRect();
+    EXPECT_EQ(window->HintAt({at.x - r.left, at.y - r.top}), hint) << name;
+  }
+  for (const TControl* quiet :
+       {static_cast<TControl*>(form().pb), static_cast<TControl*>(form().TitleLabel),
+        static_cast<TControl*>(form().Panel4)}) {
+    const Point at = quiet->ClientToScreen({1, 1});
+    const auto* window = sim.WindowAt(at);
+    const Rect r = window->ScreenRect();
+    EXPECT_EQ(window->HintAt({at.x - r.left, at.y - r.top}), "") << quiet->Name();
   }
 }
 

@@ -577,6 +577,17 @@ void SimWindow::PostNotification(int code) {
       {SimDesktop::Message::Kind::kNotify, MouseButton::kLeft, false, this, code});
 }
 
+void SimWindow::AddHint(const Rect& area, std::string_view text) {
+  hints_.emplace_back(area, std::string(text));
+}
+
+std::string SimWindow::HintAt(Point client) const {
+  for (const auto& [area, text] : hints_) {
+    if (area.Contains(client)) return text;
+  }
+  return {};
+}
+
 ColorRef SimWindow::ClientPixel(Point client) const { return buffer_->GetPixel(client); }
 
 void SimWindow::Paint() {

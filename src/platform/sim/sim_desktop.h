@@ -218,8 +218,11 @@ class SimWindow final : public NativeWindow {
   void Restore() override;
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
+  void AddHint(const Rect& area, std::string_view text) override;
 
   const std::string& Text() const { return text_; }
+  // The hint the system would show over a client point, "" for none.
+  std::string HintAt(Point client) const;
   bool IsApplicationWindow() const { return application_window_; }
   SimWindow* Parent() const { return parent_; }
   bool Invalid() const { return invalid_; }
@@ -248,6 +251,7 @@ class SimWindow final : public NativeWindow {
   bool minimized_ = false;
   bool invalid_ = true;
   int paints_ = 0;
+  std::vector<std::pair<Rect, std::string>> hints_;
   std::unique_ptr<Surface> buffer_;
 };
 

@@ -1,0 +1,210 @@
+// The Win32 backend's own types, shared by its source files only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/win32_handles.h"
+
+namespace platform::win32 {
+
+// The fonts the surfaces have realised, one per FontSpec, owned until the
+// platform ends. The program uses a handful of specs, so a list does.
+class FontCache {
+ public:
+  // The font for `spec`, null when the system cannot make it.
+  HFONT Get(const FontSpec& spec);
+
+ private:
+  std::vector<std::pair<FontSpec, UniqueFont>> fonts_;
+};
+
+// A surface over a device context it does not own: a paint context during
+// WM_PAINT, or the screen. Memory surfaces derive from it.
+class DcSurface : public Surface {
+ public:
+  DcSurface(FontCache& fonts, HDC dc) noexcept : fonts_(&fonts), dc_(dc) {}
+
+  HDC dc() const noexcept { return dc_; }
+  void Bind(HDC dc) noexcept { dc_ = dc; }
+
+  void FillRect(const Rect& r, ColorRef color) override;
+  void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
+  void DrawLine(Point from, Point to, ColorRef color) override;
+  void DrawText(const Rect& box, std::string_view text, const FontSpec& font, ColorRef color,
+                HAlign h, VAlign v) override;
+  void TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) override;
+  void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
+  ColorRef GetPixel(Point p) const override;
+
+ private:
+  FontCache* fonts_;
+  HDC dc_;
+};
+
+// A bitmap selected into a memory context of its own; both are owned.
+// `bits` are the pixels of a DIB section, null for a display bitmap.
+class MemorySurface final : public DcSurface {
+ public:
+  MemorySurface(FontCache& fonts, UniqueMemoryDc dc, UniqueBitmap bitmap,
+                std::uint32_t* bits) noexcept;
+  std::uint32_t* Pixels() override;
+
+ private:
+  UniqueMemoryDc memory_dc_;
+  UniqueBitmap bitmap_;
+  SelectedObject selection_;  // declared last: deselects before the bitmap goes
+  std::uint32_t* bits_;
+};
+
+// The whole screen as AcquireScreen hands it out: the platform keeps a few
+// and binds one to a fresh screen context per acquisition.
+class ScreenSurface final : public DcSurface {
+ public:
+  explicit ScreenSurface(FontCache& fonts) noexcept : DcSurface(fonts, nullptr) {}
+  bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
+  bool Acquire() noexcept;
+  void Release() noexcept;
+
+ private:
+  WindowDc screen_dc_;
+};
+
+// A pointer clip (ClipCursor) that this program set, cleared when it ends.
+class PointerClip {
+ public:
+  PointerClip() = default;
+  PointerClip(const PointerClip&) = delete;
+  PointerClip& operator=(const PointerClip&) = delete;
+  ~PointerClip() { Clear(); }
+  void Set(const RECT& r) noexcept;
+  void Clear() noexcept;
+
+ private:
+  bool set_ = false;
+};
+
+class Win32Platform;
+
+// A window of the backend's one class. Its HWND is owned until the system
+// destroys the window (WM_NCDESTROY), which may happen before this object
+// ends when a parent window goes first.
+class Win32Window final : public NativeWindow {
+ public:
+  Win32Window(Win32Platform& platform, WindowListener& listener) noexcept
+      : platform_(platform), listener_(listener) {}
+  ~Win32Window() override;
+
+  // Creates the system window; false when the system refused.
+  bool Create(const WindowParams& params, ATOM window_class);
+  HWND hwnd() const noexcept { return hwnd_.Get(); }
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                     LPARAM lparam) noexcept;
+
+  Rect Bounds() const override;
+  void SetBounds(const Rect& r) override;
+  Point ClientToScreen(Point p) const override;
+  void Show(bool visible) override;
+  bool IsVisible() const override;
+  void Invalidate() override;
+  void InvalidateRect(const Rect& r) override;
+  void SetText(std::string_view text) override;
+  std::uint32_t Style() const override;
+  bool SetTopmost(bool topmost) override;
+  bool IsTopmost() const override;
+  void Minimize() override;
+  bool IsMinimized() const override;
+  void Restore() override;
+  int DefaultHitTest(Point screen) override;
+  void PostNotification(int code) override;
+  void AddHint(const Rect& area, std::string_view text) override;
+
+ private:
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void ReportMouse(UINT message, WPARAM wparam, LPARAM lparam);
+
+  Win32Platform& platform_;
+  WindowListener& listener_;
+  bool is_child_ = false;
+  bool tracking_leave_ = false;
+  // Set once the window is going away: the listener hears nothing more.
+  bool closing_ = false;
+  UniqueHwnd hwnd_;
+  // The system tooltip showing this window's hints, made at the first one.
+  UniqueOwnedHwnd tooltip_;
+  UINT_PTR hint_count_ = 0;
+};
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+
+  std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
+                                             WindowListener& listener) override;
+  int RunMessageLoop() override;
+  void PostQuit(int exit_code) override;
+  int MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
+                 unsigned flags) override;
+
+  Point CursorPos() override;
+  void SetCursorPos(Point p) override;
+  void SetCapture(NativeWindow& window) override;
+  void ReleaseCapture() override;
+  NativeWindow* CaptureOwner() const override;
+  CursorId LoadCursorResource(const char* name) override;
+  CursorId ArrowCursor() override;
+  void ShowCursor(CursorId cursor) override;
+  void RefreshCursor() override;
+
+  Surface* AcquireScreen() override;
+  void ReleaseScreen(Surface* screen) override;
+  std::unique_ptr<Surface> CreateBitmap(int width, int height) override;
+  std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
+  ColorRef SysColor(int index) override;
+  int ScreenDpi() override;
+
+  bool OpenClipboard() override;
+  bool EmptyClipboard() override;
+  MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;
+  void* GlobalLock(MemoryBlock block) override;
+  void GlobalUnlock(MemoryBlock block) override;
+  void GlobalFree(MemoryBlock block) override;
+  bool SetClipboardData(unsigned format, MemoryBlock block) override;
+  bool CloseClipboard() override;
+  std::uint32_t LastError() override;
+  std::string ErrorDescription(std::uint32_t code) override;
+
+  // For the windows and the test hooks.
+  FontCache& fonts() noexcept { return fonts_; }
+  bool on_wine() const noexcept { return on_wine_; }
+  HICON big_icon() const noexcept { return big_icon_; }
+  HICON small_icon() const noexcept { return small_icon_; }
+  // The window object of an HWND of this process and class, else null.
+  Win32Window* FromHwnd(HWND hwnd) const noexcept;
+  // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
+  void OnCaptureChanged(HWND new_owner) noexcept;
+  // A button went up over one of our windows and none is held any more.
+  void OnAllButtonsUp() noexcept;
+  void PumpMessages(DWORD max_wait_ms);
+
+ private:
+  void Dispatch(const MSG& msg);
+
+  bool on_wine_;
+  // Under Wine: the pointer jumped since the last message was dispatched.
+  bool jumped_ = false;
+  PointerClip clip_;
+  FontCache fonts_;
+  std::vector<ScreenSurface> screens_;
+  HICON big_icon_ = nullptr;    // shared: never destroyed
+  HICON small_icon_ = nullptr;  // shared: never destroyed
+  UniqueWindowClass window_class_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,288 @@
+// The Win32 platform: the window class, the message loop, the pointer and
+// its capture, cursors and the clipboard steps; and the two places where
+// Wine needs help to behave as Windows does.
+#include "platform/win32/win32_platform.h"
+
+#include <string>
+
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr char kWindowClassName[] = "TintovaWindow";
+// Nested screen reads the platform can serve at once without allocating.
+constexpr int kScreenSlots = 4;
+
+bool RunningOnWine() {
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool KeyHeld(int virtual_key) { return (::GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
+
+bool AnyButtonHeld() { return KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON); }
+
+// The MK_ bits of a mouse message for the buttons and keys held now.
+WPARAM HeldKeyBits() {
+  // GetAsyncKeyState reports physical buttons; MK_ bits are logical ones.
+  const bool swapped = ::GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM bits = 0;
+  if (KeyHeld(swapped ? VK_RBUTTON : VK_LBUTTON)) bits |= MK_LBUTTON;
+  if (KeyHeld(swapped ? VK_LBUTTON : VK_RBUTTON)) bits |= MK_RBUTTON;
+  if (KeyHeld(VK_MBUTTON)) bits |= MK_MBUTTON;
+  if (KeyHeld(VK_SHIFT)) bits |= MK_SHIFT;
+  if (KeyHeld(VK_CONTROL)) bits |= MK_CONTROL;
+  return bits;
+}
+
+HWND HwndOf(NativeWindow* window) {
+  return window ? static_cast<Win32Window*>(window)->hwnd() : nullptr;
+}
+
+}  // namespace
+
+void PointerClip::Set(const RECT& r) noexcept { set_ = ::ClipCursor(&r) != FALSE; }
+
+void PointerClip::Clear() noexcept {
+  if (set_) ::ClipCursor(nullptr);
+  set_ = false;
+}
+
+Win32Platform::Win32Platform() : on_wine_(RunningOnWine()) {
+  // The tooltip class that hints use.
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+
+  screens_.reserve(kScreenSlots);
+  for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
+
+  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  big_icon_ = ::LoadIconA(instance, "MAINICON");
+  small_icon_ = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (!big_icon_) big_icon_ = ::LoadIconA(nullptr, IDI_APPLICATION);
+  if (!small_icon_) small_icon_ = big_icon_;
+
+  WNDCLASSEXA window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.style = CS_DBLCLKS;
+  window_class.lpfnWndProc = &Win32Window::WindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = big_icon_;
+  window_class.hIconSm = small_icon_;
+  window_class.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  window_class.hbrBackground = nullptr;  // WM_ERASEBKGND paints nothing
+  window_class.lpszClassName = kWindowClassName;
+  window_class_.Reset(::RegisterClassExA(&window_class));
+}
+
+Win32Platform::~Win32Platform() = default;
+
+std::unique_ptr<NativeWindow> Win32Platform::CreateWindow(const WindowParams& params,
+                                                          WindowListener& listener) {
+  auto window = std::make_unique<Win32Window>(*this, listener);
+  if (!window_class_ || !window->Create(params, window_class_.Get())) return nullptr;
+  return window;
+}
+
+void Win32Platform::Dispatch(const MSG& msg) {
+  ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+  jumped_ = false;
+}
+
+int Win32Platform::RunMessageLoop() {
+  MSG msg{};
+  for (;;) {
+    const BOOL result = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (result == 0) return static_cast<int>(msg.wParam);
+    if (result == -1) return -1;
+    Dispatch(msg);
+  }
+}
+
+void Win32Platform::PumpMessages(DWORD max_wait_ms) {
+  ::MsgWaitForMultipleObjectsEx(0, nullptr, max_wait_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  MSG msg{};
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave it for the message loop.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void Win32Platform::PostQuit(int exit_code) { ::PostQuitMessage(exit_code); }
+
+int Win32Platform::MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
+                              unsigned flags) {
+  return ::MessageBoxA(HwndOf(owner), std::string(text).c_str(), std::string(caption).c_str(),
+                       flags);
+}
+
+Point Win32Platform::CursorPos() {
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  return {pt.x, pt.y};
+}
+
+void Win32Platform::SetCursorPos(Point p) {
+  if (on_wine_) {
+    // NOTE: SetCursorPos under Wine: after a jump outside the window while
+    // a button is held, Wine delivers no more moves outside the window and
+    // no release, which strands the drag. A pointer clip makes Wine grab the
+    // pointer, and then every move and the release arrive. The clip is the
+    // virtual screen less one pixel at right and bottom (a clip of the whole
+    // screen is no clip); it goes at ReleaseCapture or when the capture is lost.
+    if (AnyButtonHeld()) {
+      const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+      const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+      const RECT clip{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1,
+                      top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1};
+      clip_.Set(clip);
+    }
+    jumped_ = true;
+  }
+  ::SetCursorPos(p.x, p.y);
+}
+
+void Win32Platform::SetCapture(NativeWindow& window) {
+  const HWND hwnd = HwndOf(&window);
+  if (!hwnd) return;
+  ::SetCapture(hwnd);
+  if (on_wine_ && jumped_) {
+    // NOTE: SetCursorPos then SetCapture under Wine: Windows reports the
+    // jump's move when the thread next reads its queue, to whichever window
+    // holds the capture by then; Wine routes it at the moment of the jump,
+    // before this capture. Post the move to the new owner, as Windows would
+    // report it.
+    jumped_ = false;
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(hwnd, &pt);
+    ::PostMessageA(hwnd, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
+  }
+}
+
+void Win32Platform::ReleaseCapture() {
+  ::ReleaseCapture();
+  clip_.Clear();
+}
+
+NativeWindow* Win32Platform::CaptureOwner() const { return FromHwnd(::GetCapture()); }
+
+Win32Window* Win32Platform::FromHwnd(HWND hwnd) const noexcept {
+  if (!hwnd || !window_class_) return nullptr;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  if (process != ::GetCurrentProcessId()) return nullptr;
+  if (::GetClassLongPtrA(hwnd, GCW_ATOM) != window_class_.Get()) return nullptr;
+  return reinterpret_cast<Win32Window*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+void Win32Platform::OnCaptureChanged(HWND new_owner) noexcept {
+  // NOTE: WM_CAPTURECHANGED and the pointer clip that SetCursorPos sets
+  // under Wine: the clip lasts as long as the drag. The capture passing
+  // between windows of the program (the pressed panel hands it to the form)
+  // keeps it; the capture going elsewhere or nowhere ends it.
+  if (!FromHwnd(new_owner)) clip_.Clear();
+}
+
+void Win32Platform::OnAllButtonsUp() noexcept {
+  // A clip outlives no drag: without a capture, the last release ends it.
+  if (!::GetCapture()) clip_.Clear();
+}
+
+CursorId Win32Platform::LoadCursorResource(const char* name) {
+  // Resource cursors are shared: the system frees them with the module.
+  return reinterpret_cast<CursorId>(::LoadCursorA(::GetModuleHandleA(nullptr), name));
+}
+
+CursorId Win32Platform::ArrowCursor() {
+  return reinterpret_cast<CursorId>(::LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void Win32Platform::ShowCursor(CursorId cursor) { ::SetCursor(reinterpret_cast<HCURSOR>(cursor)); }
+
+void Win32Platform::RefreshCursor() {
+  POINT pt{};
+  if (!::GetCursorPos(&pt)) return;
+  const HWND hwnd = ::WindowFromPoint(pt);
+  if (!hwnd || ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
+    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+    return;
+  }
+  const LRESULT hit = ::SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  ::SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                 MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+}
+
+bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
+
+bool Win32Platform::EmptyClipboard() { return ::EmptyClipboard() != FALSE; }
+
+MemoryBlock Win32Platform::GlobalAlloc(unsigned flags, std::size_t bytes) {
+  return reinterpret_cast<MemoryBlock>(::GlobalAlloc(flags, bytes));
+}
+
+void* Win32Platform::GlobalLock(MemoryBlock block) {
+  return ::GlobalLock(reinterpret_cast<HGLOBAL>(block));
+}
+
+void Win32Platform::GlobalUnlock(MemoryBlock block) {
+  ::GlobalUnlock(reinterpret_cast<HGLOBAL>(block));
+}
+
+void Win32Platform::GlobalFree(MemoryBlock block) {
+  ::GlobalFree(reinterpret_cast<HGLOBAL>(block));
+}
+
+bool Win32Platform::SetClipboardData(unsigned format, MemoryBlock block) {
+  return ::SetClipboardData(format, reinterpret_cast<HANDLE>(block)) != nullptr;
+}
+
+bool Win32Platform::CloseClipboard() { return ::CloseClipboard() != FALSE; }
+
+std::uint32_t Win32Platform::LastError() { return ::GetLastError(); }
+
+std::string Win32Platform::ErrorDescription(std::uint32_t code) {
+  char text[256];
+  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                                        nullptr, code, 0, text, sizeof(text), nullptr);
+  return std::string(text, length);
+}
+
+void PumpMessages(Platform& platform, int max_wait_ms) {
+  static_cast<Win32Platform&>(platform).PumpMessages(static_cast<DWORD>(max_wait_ms));
+}
+
+std::string ReadClipboardText() {
+  // The clipboard stays open, and the text locked, only while in scope.
+  struct OpenedClipboard {
+    bool open = ::OpenClipboard(nullptr) != FALSE;
+    ~OpenedClipboard() {
+      if (open) ::CloseClipboard();
+    }
+  } clipboard;
+  if (!clipboard.open) return {};
+  struct LockedText {
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    const char* chars = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+    ~LockedText() {
+      if (chars) ::GlobalUnlock(data);
+    }
+  } text;
+  return text.chars ? std::string(text.chars) : std::string();
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<Platform> CreateWin32Platform() { return std::make_unique<win32::Win32Platform>(); }
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The Win32 backend of the platform seam. This header carries no system
+// headers: the program's entry point and the tests include it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The platform of the real system, for the GUI thread that creates it. Every
+// window and surface it hands out must be destroyed before it.
+std::unique_ptr<Platform> CreateWin32Platform();
+
+namespace win32 {
+
+// For tests that drive the system without RunMessageLoop: dispatches what is
+// queued for this thread, as the message loop would, waiting at most
+// `max_wait_ms` for the first message to arrive. `platform` comes from
+// CreateWin32Platform.
+void PumpMessages(Platform& platform, int max_wait_ms);
+
+// For tests: the text (CF_TEXT) on the clipboard, "" when there is none.
+std::string ReadClipboardText();
+
+}  // namespace win32
+}  // namespace platform

@@ -1,0 +1,189 @@
+// Surfaces of the Win32 backend: drawing on a device context with GDI.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32 {
+namespace {
+
+RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+UINT AlignmentFlags(HAlign h, VAlign v) {
+  UINT flags = v == VAlign::kCenter ? DT_VCENTER : DT_TOP;
+  switch (h) {
+    case HAlign::kLeft:
+      return flags | DT_LEFT;
+    case HAlign::kCenter:
+      return flags | DT_CENTER;
+    case HAlign::kRight:
+      return flags | DT_RIGHT;
+  }
+  return flags;
+}
+
+// An 8x8 pattern brush of single pixels: `a` where x + y is even. The
+// brush's origin is the surface's origin, so the parity is the surface's.
+UniqueBrush MakeCheckerBrush(ColorRef a, ColorRef b) {
+  struct PackedDib {
+    BITMAPINFOHEADER header;
+    DWORD pixels[8 * 8];  // 0x00RRGGBB, bottom row first
+  } dib{};
+  dib.header.biSize = sizeof(BITMAPINFOHEADER);
+  dib.header.biWidth = 8;
+  dib.header.biHeight = 8;
+  dib.header.biPlanes = 1;
+  dib.header.biBitCount = 32;
+  dib.header.biCompression = BI_RGB;
+  const DWORD even = base::ToArgb(a, 0);
+  const DWORD odd = base::ToArgb(b, 0);
+  for (int row = 0; row < 8; ++row) {
+    const int y = 7 - row;
+    for (int x = 0; x < 8; ++x) dib.pixels[row * 8 + x] = (x + y) % 2 == 0 ? even : odd;
+  }
+  return UniqueBrush(::CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS));
+}
+
+}  // namespace
+
+HFONT FontCache::Get(const FontSpec& spec) {
+  for (const auto& [known, font] : fonts_) {
+    if (known == spec) return font.Get();
+  }
+  UniqueFont font(::CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                FALSE, static_cast<DWORD>(spec.charset), OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                spec.face.c_str()));
+  if (!font) return nullptr;
+  fonts_.emplace_back(spec, std::move(font));
+  return fonts_.back().second.Get();
+}
+
+void DcSurface::FillRect(const Rect& r, ColorRef color) {
+  const RECT rc = ToRect(r);
+  // The stock DC brush takes the context's brush colour: nothing to create.
+  ::SetDCBrushColor(dc_, color);
+  ::FillRect(dc_, &rc, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+}
+
+void DcSurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
+  const UniqueBrush brush = MakeCheckerBrush(a, b);
+  if (!brush) return;
+  const RECT rc = ToRect(r);
+  ::FillRect(dc_, &rc, brush.Get());
+}
+
+void DcSurface::DrawLine(Point from, Point to, ColorRef color) {
+  const SelectedObject pen(dc_, ::GetStockObject(DC_PEN));
+  ::SetDCPenColor(dc_, color);
+  ::MoveToEx(dc_, from.x, from.y, nullptr);
+  ::LineTo(dc_, to.x, to.y);
+}
+
+void DcSurface::DrawText(const Rect& box, std::string_view text, const FontSpec& font,
+                         ColorRef color, HAlign h, VAlign v) {
+  const SelectedObject selected(dc_, fonts_->Get(font));
+  ::SetTextColor(dc_, color);
+  ::SetBkMode(dc_, TRANSPARENT);
+  RECT rc = ToRect(box);
+  ::DrawTextA(dc_, text.data(), static_cast<int>(text.size()), &rc,
+              DT_SINGLELINE | DT_NOPREFIX | AlignmentFlags(h, v));
+}
+
+void DcSurface::TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) {
+  const SelectedObject selected(dc_, fonts_->Get(font));
+  ::SetTextColor(dc_, color);
+  ::SetBkMode(dc_, TRANSPARENT);
+  ::ExtTextOutA(dc_, at.x, at.y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void DcSurface::StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
+  // Every surface of this backend is a DcSurface.
+  const HDC from = static_cast<const DcSurface&>(src).dc();
+  ::SetStretchBltMode(dc_, COLORONCOLOR);
+  ::StretchBlt(dc_, dst_rect.left, dst_rect.top, dst_rect.Width(), dst_rect.Height(), from,
+               src_rect.left, src_rect.top, src_rect.Width(), src_rect.Height(), SRCCOPY);
+}
+
+ColorRef DcSurface::GetPixel(Point p) const {
+  // CLR_INVALID is base::kInvalidColor.
+  return ::GetPixel(dc_, p.x, p.y);
+}
+
+MemorySurface::MemorySurface(FontCache& fonts, UniqueMemoryDc dc, UniqueBitmap bitmap,
+                             std::uint32_t* bits) noexcept
+    : DcSurface(fonts, dc.Get()),
+      memory_dc_(std::move(dc)),
+      bitmap_(std::move(bitmap)),
+      selection_(memory_dc_.Get(), bitmap_.Get()),
+      bits_(bits) {}
+
+std::uint32_t* MemorySurface::Pixels() {
+  // NOTE: GDI may batch drawing into a DIB section; GdiFlush makes the
+  // bits current before the caller reads or writes them.
+  if (bits_) ::GdiFlush();
+  return bits_;
+}
+
+bool ScreenSurface::Acquire() noexcept {
+  screen_dc_ = WindowDc(nullptr);
+  Bind(screen_dc_.Get());
+  return InUse();
+}
+
+void ScreenSurface::Release() noexcept {
+  screen_dc_.Reset();
+  Bind(nullptr);
+}
+
+std::unique_ptr<Surface> Win32Platform::CreateBitmap(int width, int height) {
+  // A zero-sized bitmap is a valid request; GDI wants at least one pixel.
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const WindowDc screen(nullptr);
+  UniqueMemoryDc dc(::CreateCompatibleDC(screen.Get()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), width, height));
+  if (!dc || !bitmap) throw std::bad_alloc();
+  return std::make_unique<MemorySurface>(fonts_, std::move(dc), std::move(bitmap), nullptr);
+}
+
+std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down: row 0 first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dc || !bitmap || !bits) throw std::bad_alloc();
+  return std::make_unique<MemorySurface>(fonts_, std::move(dc), std::move(bitmap),
+                                         static_cast<std::uint32_t*>(bits));
+}
+
+Surface* Win32Platform::AcquireScreen() {
+  for (ScreenSurface& screen : screens_) {
+    if (!screen.InUse()) return screen.Acquire() ? &screen : nullptr;
+  }
+  return nullptr;
+}
+
+void Win32Platform::ReleaseScreen(Surface* screen) {
+  for (ScreenSurface& candidate : screens_) {
+    if (&candidate == screen) candidate.Release();
+  }
+}
+
+ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
+
+int Win32Platform::ScreenDpi() {
+  const WindowDc screen(nullptr);
+  return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
+}
+
+}  // namespace platform::win32

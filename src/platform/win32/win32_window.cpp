@@ -1,0 +1,293 @@
+// Windows of the Win32 backend: creation, the window procedure that turns
+// messages into listener calls, and the NativeWindow operations.
+#include <string>
+
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32 {
+namespace {
+
+// What PostNotification posts; the code travels in wParam.
+constexpr UINT kNotifyMessage = WM_APP + 1;
+
+// The MK_ bits that platform::keys names, with the same values.
+constexpr WPARAM kKeyBits = MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON;
+constexpr WPARAM kButtonBits = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+static_assert(MK_LBUTTON == keys::kLeft && MK_RBUTTON == keys::kRight && MK_SHIFT == keys::kShift &&
+              MK_CONTROL == keys::kControl && MK_MBUTTON == keys::kMiddle);
+
+struct MouseMessage {
+  UINT message;
+  MouseAction action;
+  MouseButton button;
+};
+
+constexpr MouseMessage kMouseMessages[] = {
+    {WM_MOUSEMOVE, MouseAction::kMove, MouseButton::kLeft},
+    {WM_LBUTTONDOWN, MouseAction::kDown, MouseButton::kLeft},
+    {WM_LBUTTONDBLCLK, MouseAction::kDoubleClick, MouseButton::kLeft},
+    {WM_LBUTTONUP, MouseAction::kUp, MouseButton::kLeft},
+    {WM_RBUTTONDOWN, MouseAction::kDown, MouseButton::kRight},
+    {WM_RBUTTONDBLCLK, MouseAction::kDoubleClick, MouseButton::kRight},
+    {WM_RBUTTONUP, MouseAction::kUp, MouseButton::kRight},
+    {WM_MBUTTONDOWN, MouseAction::kDown, MouseButton::kMiddle},
+    {WM_MBUTTONDBLCLK, MouseAction::kDoubleClick, MouseButton::kMiddle},
+    {WM_MBUTTONUP, MouseAction::kUp, MouseButton::kMiddle},
+};
+
+// Signed 16-bit halves (what GET_X_LPARAM and GET_Y_LPARAM give): during a
+// capture the pointer may be left of or above the window.
+Point PointOf(LPARAM lparam) {
+  return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+}
+
+LPARAM LparamOf(Point p) { return MAKELPARAM(p.x, p.y); }
+
+}  // namespace
+
+bool Win32Window::Create(const WindowParams& params, ATOM window_class) {
+  is_child_ = params.parent != nullptr;
+  DWORD style = params.style;
+  HWND parent = nullptr;
+  if (is_child_) {
+    parent = static_cast<Win32Window*>(params.parent)->hwnd();
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+  } else {
+    if (params.owner) parent = static_cast<Win32Window*>(params.owner)->hwnd();
+    // Top-level windows start hidden: the framework shows them when ready.
+    style &= ~static_cast<DWORD>(WS_VISIBLE);
+  }
+  const Rect& b = params.bounds;
+  // WM_NCCREATE hands the HWND to hwnd_; a failed creation takes it back.
+  const HWND hwnd = ::CreateWindowExA(
+      params.ex_style, MAKEINTATOM(window_class), params.text.c_str(), style, b.left, b.top,
+      b.Width(), b.Height(), parent, nullptr, ::GetModuleHandleA(nullptr), this);
+  if (!hwnd) return false;
+  if (params.is_application_window) {
+    ::SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(platform_.big_icon()));
+    ::SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(platform_.small_icon()));
+  }
+  return true;
+}
+
+Win32Window::~Win32Window() {
+  closing_ = true;
+  // Skipped when the system already destroyed the window (WM_NCDESTROY).
+  hwnd_.Reset();
+}
+
+LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                         LPARAM lparam) noexcept {
+  // noexcept: an exception must not unwind through the system's frames.
+  if (message == WM_NCCREATE) {
+    auto* created = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    auto* self = static_cast<Win32Window*>(created->lpCreateParams);
+    self->hwnd_.Reset(hwnd);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcA(hwnd, message, wparam, lparam);
+  return self->Handle(hwnd, message, wparam, lparam);
+}
+
+LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Messages that need no listener, or that come while the window goes.
+  switch (message) {
+    case WM_DESTROY:
+      closing_ = true;
+      tooltip_.Reset();
+      break;
+    case WM_NCDESTROY:
+      // The system destroyed the window (perhaps with its parent): forget it.
+      closing_ = true;
+      ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      hwnd_.Release();
+      return ::DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_CAPTURECHANGED:
+      platform_.OnCaptureChanged(reinterpret_cast<HWND>(lparam));
+      return 0;
+    case WM_ERASEBKGND:
+      // The listener paints every pixel; erasing first would flicker.
+      return 1;
+    case WM_CONTEXTMENU:
+      return 0;
+    case WM_CLOSE:
+      // The framework decides whether the window goes, never DefWindowProc.
+      if (!closing_) listener_.OnCloseRequest();
+      return 0;
+    default:
+      break;
+  }
+  if (closing_) return ::DefWindowProcA(hwnd, message, wparam, lparam);
+
+  switch (message) {
+    case WM_PAINT: {
+      const PaintDc paint(hwnd);
+      DcSurface surface(platform_.fonts(), paint.Get());
+      listener_.OnPaint(surface);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (!tracking_leave_) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        tracking_leave_ = ::TrackMouseEvent(&track) != FALSE;
+      }
+      ReportMouse(message, wparam, lparam);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      ReportMouse(message, wparam, lparam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      ReportMouse(message, wparam, lparam);
+      if ((wparam & kButtonBits) == 0) platform_.OnAllButtonsUp();
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_leave_ = false;
+      listener_.OnMouseLeave();
+      return 0;
+    case WM_NCHITTEST: {
+      const LRESULT code = ::DefWindowProcA(hwnd, message, wparam, lparam);
+      return listener_.OnHitTest(PointOf(lparam), static_cast<int>(code));
+    }
+    case WM_SETCURSOR:
+      // A child's request passes through its parent first: leave it to the
+      // child (DefWindowProc answers FALSE for it).
+      if (reinterpret_cast<HWND>(wparam) == hwnd &&
+          listener_.OnSetCursor(static_cast<short>(LOWORD(lparam)))) {
+        return TRUE;
+      }
+      break;
+    case WM_ACTIVATE:
+      listener_.OnActivate(LOWORD(wparam) != WA_INACTIVE);
+      break;
+    case WM_ACTIVATEAPP:
+      listener_.OnAppActivate(wparam != 0);
+      return 0;
+    case WM_CANCELMODE:
+      listener_.OnCancelMode();
+      break;
+    case kNotifyMessage:
+      listener_.OnNotification(static_cast<int>(wparam));
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
+  for (const MouseMessage& m : kMouseMessages) {
+    if (m.message != message) continue;
+    MouseEvent event;
+    event.action = m.action;
+    event.button = m.button;
+    event.client = PointOf(lparam);
+    event.keys = static_cast<unsigned>(wparam & kKeyBits);
+    listener_.OnMouse(event);
+    return;
+  }
+}
+
+Rect Win32Window::Bounds() const {
+  RECT r{};
+  if (!hwnd() || !::GetWindowRect(hwnd(), &r)) return {};
+  if (is_child_)
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+void Win32Window::SetBounds(const Rect& r) {
+  if (!hwnd()) return;
+  ::SetWindowPos(hwnd(), nullptr, r.left, r.top, r.Width(), r.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Point Win32Window::ClientToScreen(Point p) const {
+  POINT pt{p.x, p.y};
+  if (hwnd()) ::ClientToScreen(hwnd(), &pt);
+  return {pt.x, pt.y};
+}
+
+void Win32Window::Show(bool visible) {
+  if (!hwnd()) return;
+  const int command = !visible ? SW_HIDE : is_child_ ? SW_SHOW : SW_SHOWNORMAL;
+  ::ShowWindow(hwnd(), command);
+}
+
+bool Win32Window::IsVisible() const { return hwnd() && ::IsWindowVisible(hwnd()); }
+
+void Win32Window::Invalidate() {
+  if (hwnd()) ::InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void Win32Window::InvalidateRect(const Rect& r) {
+  const RECT rc{r.left, r.top, r.right, r.bottom};
+  if (hwnd()) ::InvalidateRect(hwnd(), &rc, FALSE);
+}
+
+void Win32Window::SetText(std::string_view text) {
+  if (hwnd()) ::SetWindowTextA(hwnd(), std::string(text).c_str());
+}
+
+std::uint32_t Win32Window::Style() const {
+  return hwnd() ? static_cast<std::uint32_t>(::GetWindowLongA(hwnd(), GWL_STYLE)) : 0;
+}
+
+bool Win32Window::SetTopmost(bool topmost) {
+  return hwnd() && ::SetWindowPos(hwnd(), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+bool Win32Window::IsTopmost() const {
+  return hwnd() && (::GetWindowLongA(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void Win32Window::Minimize() {
+  if (hwnd()) ::ShowWindow(hwnd(), SW_MINIMIZE);
+}
+
+bool Win32Window::IsMinimized() const { return hwnd() && ::IsIconic(hwnd()); }
+
+void Win32Window::Restore() {
+  if (hwnd()) ::ShowWindow(hwnd(), SW_RESTORE);
+}
+
+int Win32Window::DefaultHitTest(Point screen) {
+  if (!hwnd()) return hit::kNowhere;
+  return static_cast<int>(::DefWindowProcA(hwnd(), WM_NCHITTEST, 0, LparamOf(screen)));
+}
+
+void Win32Window::PostNotification(int code) {
+  if (hwnd()) ::PostMessageA(hwnd(), kNotifyMessage, static_cast<WPARAM>(code), 0);
+}
+
+void Win32Window::AddHint(const Rect& area, std::string_view text) {
+  if (!hwnd()) return;
+  if (!tooltip_) {
+    // Owned by this window's top-level window, so it shows above it.
+    tooltip_.Reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                     ::GetModuleHandleA(nullptr), nullptr));
+    if (!tooltip_) return;
+  }
+  std::string copy(text);  // the tooltip keeps its own copy
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  // The tooltip watches this window's mouse messages itself.
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = hwnd();
+  tool.uId = ++hint_count_;
+  tool.rect = RECT{area.left, area.top, area.right, area.bottom};
+  tool.lpszText = copy.data();
+  ::SendMessageA(tooltip_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace platform::win32

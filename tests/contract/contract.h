@@ -1,0 +1,114 @@
+// The contract suite of the platform seam: the same tests run against every
+// backend (contract_win32 under Wine, contract_sim natively), through the
+// Platform API only. Each backend's contract_<name>.cpp defines the three
+// hooks below; where the backends disagree, the simulator is wrong.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// The backend under test, fresh for each test.
+std::unique_ptr<platform::Platform> MakeContractPlatform();
+
+// Delivers what is queued for the GUI thread (paints, input reports, posted
+// notifications) as one turn of the message loop would, waiting at most
+// about 20 ms for something to arrive; never blocks longer.
+void PumpMessages(platform::Platform& platform);
+
+// The text (CF_TEXT) on the clipboard as another reader sees it, "" when
+// there is none.
+std::string ReadClipboardText(platform::Platform& platform);
+
+namespace contract {
+
+using base::ColorRef;
+using base::Point;
+using base::Rect;
+
+// Pumps until `condition` holds, at most 150 rounds (about 3 s on a real
+// system); true when it held.
+inline bool WaitFor(platform::Platform& platform, const std::function<bool()>& condition) {
+  for (int round = 0; round < 150; ++round) {
+    if (condition()) return true;
+    PumpMessages(platform);
+  }
+  return condition();
+}
+
+// Records what a window reports; paints with `paint` when set.
+class RecordingListener final : public platform::WindowListener {
+ public:
+  std::function<void(platform::Surface&)> paint;
+  int paints = 0;
+  std::vector<platform::MouseEvent> mouse;
+  std::vector<int> notifications;
+
+  void OnPaint(platform::Surface& surface) override {
+    ++paints;
+    if (paint) paint(surface);
+  }
+  void OnMouse(const platform::MouseEvent& event) override { mouse.push_back(event); }
+  void OnNotification(int code) override { notifications.push_back(code); }
+
+  // The client point of the last move reported, if any.
+  bool MovedTo(Point client) const {
+    return !mouse.empty() && mouse.back().action == platform::MouseAction::kMove &&
+           mouse.back().client == client;
+  }
+};
+
+inline ColorRef ScreenPixel(platform::Platform& platform, Point p) {
+  platform::Surface* screen = platform.AcquireScreen();
+  if (!screen) return base::kInvalidColor;
+  const ColorRef color = screen->GetPixel(p);
+  platform.ReleaseScreen(screen);
+  return color;
+}
+
+// A borderless top-level window, shown, owning its listener.
+struct Popup {
+  RecordingListener listener;
+  std::unique_ptr<platform::NativeWindow> window;
+};
+
+inline constexpr std::uint32_t kPopupStyle =
+    platform::style::kPopup | platform::style::kClipSiblings | platform::style::kClipChildren;
+
+// Opens a popup at `bounds` (screen) filled with `fill` and waits until the
+// screen shows it, so that the pointer and screen reads find it there.
+inline std::unique_ptr<Popup> OpenPopup(platform::Platform& platform, const Rect& bounds,
+                                        ColorRef fill) {
+  auto popup = std::make_unique<Popup>();
+  const Rect client = Rect::FromSize(0, 0, bounds.Width(), bounds.Height());
+  popup->listener.paint = [client, fill](platform::Surface& s) { s.FillRect(client, fill); };
+  platform::WindowParams params;
+  params.bounds = bounds;
+  params.style = kPopupStyle;
+  params.text = "Contract";
+  popup->window = platform.CreateWindow(params, popup->listener);
+  if (!popup->window) return nullptr;
+  popup->window->Show(true);
+  const Point centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  WaitFor(platform, [&] { return ScreenPixel(platform, centre) == fill; });
+  return popup;
+}
+
+// One platform per test; windows a test opens end before it.
+class ContractTest : public ::testing::Test {
+ protected:
+  platform::Platform& platform() { return *platform_; }
+  bool WaitFor(const std::function<bool()>& condition) {
+    return contract::WaitFor(*platform_, condition);
+  }
+
+ private:
+  std::unique_ptr<platform::Platform> platform_ = MakeContractPlatform();
+};
+
+}  // namespace contract

@@ -1,0 +1,172 @@
+// The screen: what windows paint is what screen reads give back, pixel for
+// pixel; reads beyond the screen give the invalid colour or black.
+#include <memory>
+#include <string>
+
+#include "contract/contract.h"
+
+namespace contract {
+namespace {
+
+using platform::Surface;
+
+// At an odd screen column, so that a checker aligned to the screen rather
+// than to the window shows.
+constexpr Rect kForm = Rect::FromSize(101, 120, 48, 40);
+constexpr Rect kChild = Rect::FromSize(30, 20, 12, 9);  // in the form's client area
+constexpr ColorRef kRed = base::Rgb(255, 0, 0);
+constexpr ColorRef kBlue = base::Rgb(0, 0, 255);
+constexpr ColorRef kYellow = base::Rgb(255, 255, 0);
+constexpr ColorRef kGreen = base::Rgb(0, 160, 0);
+constexpr ColorRef kMagenta = base::Rgb(255, 0, 255);
+constexpr ColorRef kWhite = base::Rgb(255, 255, 255);
+constexpr ColorRef kBlack = 0;
+
+constexpr ColorRef PatternColor(int x, int y) {
+  return base::Rgb(static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 6),
+                   static_cast<std::uint8_t>(0x40 ^ (x * 3 + y)));
+}
+
+// What the form shows at a client point: the pattern copied in, a filled
+// block, a checker, two lines, and the child window.
+ColorRef FormPixel(int x, int y) {
+  if (kChild.Contains({x, y})) return kMagenta;
+  if (Rect{3, 3, 15, 11}.Contains({x, y})) return kRed;
+  if (Rect{17, 4, 27, 13}.Contains({x, y})) return (x + y) % 2 == 0 ? kBlue : kYellow;
+  if (y == 34 && x >= 2 && x < 40) return kGreen;
+  if (x == 45 && y >= 2 && y < 30) return kGreen;
+  return PatternColor(x, y);
+}
+
+class ScreenContract : public ContractTest {
+ protected:
+  // Opens the form and its child and waits until the screen shows them.
+  void SetUp() override {
+    pattern_ = platform().CreatePixelBuffer(kForm.Width(), kForm.Height());
+    std::uint32_t* pixels = pattern_->Pixels();
+    for (int y = 0; y < kForm.Height(); ++y) {
+      for (int x = 0; x < kForm.Width(); ++x) {
+        pixels[y * kForm.Width() + x] = base::ToArgb(PatternColor(x, y));
+      }
+    }
+    form_listener_.paint = [this](Surface& s) {
+      const Rect all{0, 0, kForm.Width(), kForm.Height()};
+      s.StretchCopy(all, *pattern_, all);
+      s.FillRect({3, 3, 15, 11}, kRed);
+      s.FillChecker({17, 4, 27, 13}, kBlue, kYellow);
+      s.DrawLine({2, 34}, {40, 34}, kGreen);
+      s.DrawLine({45, 2}, {45, 30}, kGreen);
+    };
+    child_listener_.paint = [](Surface& s) {
+      s.FillRect({0, 0, kChild.Width(), kChild.Height()}, kMagenta);
+    };
+
+    platform::WindowParams params;
+    params.bounds = kForm;
+    params.style = kPopupStyle;
+    params.text = "Screen";
+    form_ = platform().CreateWindow(params, form_listener_);
+    ASSERT_NE(form_, nullptr);
+    params.parent = form_.get();
+    params.bounds = kChild;
+    params.style =
+        platform::style::kChild | platform::style::kClipSiblings | platform::style::kVisible;
+    child_ = platform().CreateWindow(params, child_listener_);
+    ASSERT_NE(child_, nullptr);
+    form_->Show(true);
+    ASSERT_TRUE(WaitFor([&] { return WrongPixelsInCopy(1) == 0; }))
+        << WrongPixelsInCopy(1) << " pixels wrong";
+  }
+
+  // Pixels of the form that the screen shows wrong, read one by one.
+  int WrongPixelsRead() {
+    Surface* screen = platform().AcquireScreen();
+    if (!screen) return kForm.Width() * kForm.Height();
+    int wrong = 0;
+    for (int y = 0; y < kForm.Height(); ++y) {
+      for (int x = 0; x < kForm.Width(); ++x) {
+        if (screen->GetPixel({kForm.left + x, kForm.top + y}) != FormPixel(x, y)) ++wrong;
+      }
+    }
+    platform().ReleaseScreen(screen);
+    return wrong;
+  }
+
+  // Pixels wrong in a copy of the form's screen area, `scale` times enlarged.
+  int WrongPixelsInCopy(int scale) {
+    const int w = kForm.Width() * scale;
+    const int h = kForm.Height() * scale;
+    const auto copy = platform().CreatePixelBuffer(w, h);
+    Surface* screen = platform().AcquireScreen();
+    if (!screen) return w * h;
+    copy->StretchCopy({0, 0, w, h}, *screen, kForm);
+    platform().ReleaseScreen(screen);
+    const std::uint32_t* pixels = copy->Pixels();
+    int wrong = 0;
+    for (int v = 0; v < h; ++v) {
+      for (int u = 0; u < w; ++u) {
+        if (base::FromArgb(pixels[v * w + u]) != FormPixel(u / scale, v / scale)) ++wrong;
+      }
+    }
+    return wrong;
+  }
+
+  std::unique_ptr<Surface> pattern_;
+  RecordingListener form_listener_;
+  RecordingListener child_listener_;
+  std::unique_ptr<platform::NativeWindow> form_;
+  std::unique_ptr<platform::NativeWindow> child_;
+};
+
+TEST_F(ScreenContract, PaintedWindowsShowOnTheScreenPixelForPixel) {
+  EXPECT_EQ(WrongPixelsRead(), 0);
+}
+
+TEST_F(ScreenContract, CopiesOfTheScreenAreExactAtOneAndTwoTimes) {
+  EXPECT_EQ(WrongPixelsInCopy(1), 0);
+  EXPECT_EQ(WrongPixelsInCopy(2), 0);
+}
+
+TEST_F(ScreenContract, ChildBoundsAreInTheParentsClientArea) {
+  EXPECT_EQ(form_->Bounds(), kForm);
+  EXPECT_EQ(child_->Bounds(), kChild);
+  EXPECT_EQ(child_->ClientToScreen({1, 2}),
+            (Point{kForm.left + kChild.left + 1, kForm.top + kChild.top + 2}));
+}
+
+TEST_F(ScreenContract, InvalidatedWindowIsPaintedLaterNotAtOnce) {
+  const int before = form_listener_.paints;
+  form_->InvalidateRect({0, 0, 4, 4});
+  EXPECT_EQ(form_listener_.paints, before);
+  EXPECT_TRUE(WaitFor([&] { return form_listener_.paints > before; }));
+}
+
+// Off the screen: a read gives the invalid colour, a copy brings black.
+using OffScreenContract = ContractTest;
+
+TEST_F(OffScreenContract, ReadsBeyondTheScreenGiveInvalidOrBlack) {
+  for (const Point p : {Point{-1, 5}, Point{5, -1}, Point{-30000, -30000}, Point{30000, 10}}) {
+    EXPECT_EQ(ScreenPixel(platform(), p), base::kInvalidColor) << p.x << "," << p.y;
+  }
+  const auto buffer = platform().CreatePixelBuffer(16, 16);
+  EXPECT_EQ(buffer->GetPixel({16, 0}), base::kInvalidColor);
+
+  // A copy across the screen's top-left corner, each pixel doubled.
+  buffer->FillRect({0, 0, 16, 16}, kWhite);
+  Surface* screen = platform().AcquireScreen();
+  ASSERT_NE(screen, nullptr);
+  buffer->StretchCopy({0, 0, 16, 16}, *screen, {-4, -4, 4, 4});
+  int wrong = 0;
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u) {
+      const Point source{u / 2 - 4, v / 2 - 4};
+      const ColorRef expected = source.x < 0 || source.y < 0 ? kBlack : screen->GetPixel(source);
+      if (buffer->GetPixel({u, v}) != expected) ++wrong;
+    }
+  }
+  platform().ReleaseScreen(screen);
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace contract

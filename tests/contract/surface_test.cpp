@@ -1,0 +1,215 @@
+// Memory surfaces: drawing lands on exactly the pixels promised, stretched
+// copies are exact, text stays where it was put.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contract/contract.h"
+
+namespace contract {
+namespace {
+
+using platform::Surface;
+
+constexpr int kWidth = 32;
+constexpr int kHeight = 24;
+constexpr ColorRef kWhite = base::Rgb(255, 255, 255);
+constexpr ColorRef kRed = base::Rgb(255, 0, 0);
+constexpr ColorRef kBlue = base::Rgb(0, 0, 255);
+constexpr ColorRef kYellow = base::Rgb(255, 255, 0);
+constexpr ColorRef kGreen = base::Rgb(0, 160, 0);
+
+// A colour unique to each pixel of a small image.
+constexpr ColorRef PatternColor(int x, int y) {
+  return base::Rgb(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                   static_cast<std::uint8_t>(0x80 ^ (x + y)));
+}
+
+// Reads a pixel back through the surface itself.
+ColorRef ReadBack(Surface& s, int x, int y) {
+  if (const std::uint32_t* pixels = s.Pixels()) return base::FromArgb(pixels[y * kWidth + x]);
+  return s.GetPixel({x, y});
+}
+
+struct DrawCase {
+  const char* name;
+  std::function<void(Surface&)> draw;
+  std::function<ColorRef(int x, int y)> expected;  // on a white surface
+};
+
+const std::vector<DrawCase>& DrawCases() {
+  static const std::vector<DrawCase> cases = {
+      {"fill, clipped at the surface's edges",
+       [](Surface& s) {
+         s.FillRect({-3, 5, 9, 40}, kRed);
+       },
+       [](int x, int y) { return x < 9 && y >= 5 ? kRed : kWhite; }},
+      {"empty fill",
+       [](Surface& s) {
+         s.FillRect({10, 10, 10, 20}, kRed);
+       },
+       [](int, int) { return kWhite; }},
+      {"checker, parity of the surface's own coordinates",
+       [](Surface& s) {
+         s.FillChecker({3, 5, 20, 14}, kBlue, kYellow);
+       },
+       [](int x, int y) {
+         if (!Rect{3, 5, 20, 14}.Contains({x, y})) return kWhite;
+         return (x + y) % 2 == 0 ? kBlue : kYellow;
+       }},
+      {"lines stop before their end point",
+       [](Surface& s) {
+         s.DrawLine({2, 3}, {12, 3}, kGreen);
+         s.DrawLine({20, 20}, {20, 8}, kRed);
+       },
+       [](int x, int y) {
+         if (y == 3 && x >= 2 && x < 12) return kGreen;
+         if (x == 20 && y > 8 && y <= 20) return kRed;
+         return kWhite;
+       }},
+  };
+  return cases;
+}
+
+using SurfaceContract = ContractTest;
+
+TEST_F(SurfaceContract, DrawingTouchesExactlyThePromisedPixels) {
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<Surface>()>>> kinds = {
+      {"pixel buffer", [&] { return platform().CreatePixelBuffer(kWidth, kHeight); }},
+      {"display bitmap", [&] { return platform().CreateBitmap(kWidth, kHeight); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    for (const DrawCase& c : DrawCases()) {
+      SCOPED_TRACE(std::string(kind) + ": " + c.name);
+      const std::unique_ptr<Surface> surface = make();
+      ASSERT_NE(surface, nullptr);
+      surface->FillRect({0, 0, kWidth, kHeight}, kWhite);
+      c.draw(*surface);
+      int wrong = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const ColorRef got = ReadBack(*surface, x, y);
+          if (got != c.expected(x, y) && wrong++ < 3) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got
+                          << ", expected " << c.expected(x, y);
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+TEST_F(SurfaceContract, PixelBufferRowsRunTopDownAsArgb) {
+  const auto buffer = platform().CreatePixelBuffer(kWidth, kHeight);
+  buffer->FillRect({0, 0, kWidth, kHeight}, kWhite);
+  buffer->FillRect({5, 1, 6, 2}, base::Rgb(0x12, 0x34, 0x56));
+  const std::uint32_t* pixels = buffer->Pixels();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[1 * kWidth + 5] & 0xFFFFFFu, 0x123456u);
+  EXPECT_EQ(pixels[1 * kWidth + 4] & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(pixels[(kHeight - 2) * kWidth + 5] & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(platform().CreateBitmap(4, 4)->Pixels(), nullptr);
+}
+
+// Each source pixel becomes one 2x2 block: no blending, no shift.
+TEST_F(SurfaceContract, DoubledCopyIsExactBetweenMemorySurfaces) {
+  constexpr int kSide = 16;
+  const auto source = platform().CreatePixelBuffer(kSide, kSide);
+  std::uint32_t* pixels = source->Pixels();
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = base::ToArgb(PatternColor(x, y));
+  }
+  const auto display = platform().CreateBitmap(kSide, kSide);
+  display->StretchCopy({0, 0, kSide, kSide}, *source, {0, 0, kSide, kSide});
+
+  for (Surface* from : {source.get(), display.get()}) {
+    SCOPED_TRACE(from == source.get() ? "from a pixel buffer" : "through a display bitmap");
+    const auto target = platform().CreatePixelBuffer(2 * kSide + 4, 2 * kSide + 4);
+    target->FillRect({0, 0, 2 * kSide + 4, 2 * kSide + 4}, kWhite);
+    target->StretchCopy({2, 2, 2 * kSide + 2, 2 * kSide + 2}, *from, {0, 0, kSide, kSide});
+    int wrong = 0;
+    for (int v = 0; v < 2 * kSide + 4; ++v) {
+      for (int u = 0; u < 2 * kSide + 4; ++u) {
+        const bool inside = u >= 2 && v >= 2 && u < 2 * kSide + 2 && v < 2 * kSide + 2;
+        const ColorRef expected = inside ? PatternColor((u - 2) / 2, (v - 2) / 2) : kWhite;
+        if (target->GetPixel({u, v}) != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Where the ink of dark text on white lies; empty when there is none.
+Rect InkExtent(Surface& s, int width, int height) {
+  Rect extent{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (base::RedOf(s.GetPixel({x, y})) < 128) {
+        extent = {std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + 1),
+                  std::max(extent.bottom, y + 1)};
+      }
+    }
+  }
+  return extent.Empty() ? Rect{} : extent;
+}
+
+constexpr Rect kTextBox{20, 10, 100, 50};
+
+TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
+  using platform::HAlign;
+  using platform::VAlign;
+  const platform::FontSpec font{"MS Sans Serif", -11, platform::kDefaultCharset, false};
+  constexpr int kW = 120;
+  constexpr int kH = 60;
+  struct Case {
+    const char* text;
+    HAlign h;
+    VAlign v;
+    std::function<bool(const Rect& ink)> placed;
+  };
+  const Case cases[] = {
+      {"Mg", HAlign::kLeft, VAlign::kTop,
+       [](const Rect& ink) { return ink.left < kTextBox.left + 3 && ink.top < kTextBox.top + 6; }},
+      {"Mg", HAlign::kRight, VAlign::kTop,
+       [](const Rect& ink) { return ink.right > kTextBox.right - 3; }},
+      {"Mg", HAlign::kCenter, VAlign::kCenter,
+       [](const Rect& ink) {
+         return std::abs((ink.left + ink.right) - (kTextBox.left + kTextBox.right)) <= 4 &&
+                std::abs((ink.top + ink.bottom) - (kTextBox.top + kTextBox.bottom)) <= 6;
+       }},
+      {"MWMWMWMWMWMWMWMWMWMWMWMW", HAlign::kLeft, VAlign::kCenter,
+       [](const Rect& ink) { return ink.right > kTextBox.right - 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " aligned " + std::to_string(static_cast<int>(c.h)) + "/" +
+                 std::to_string(static_cast<int>(c.v)));
+    const auto surface = platform().CreatePixelBuffer(kW, kH);
+    surface->FillRect({0, 0, kW, kH}, kWhite);
+    surface->DrawText(kTextBox, c.text, font, 0, c.h, c.v);
+    const Rect ink = InkExtent(*surface, kW, kH);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_EQ(ink.Intersect(kTextBox), ink) << "ink outside the box";
+    EXPECT_TRUE(c.placed(ink)) << "ink at " << ink.left << "," << ink.top << " - " << ink.right
+                               << "," << ink.bottom;
+  }
+}
+
+TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
+  const platform::FontSpec font{"MS Sans Serif", -11, platform::kDefaultCharset, true};
+  const auto surface = platform().CreatePixelBuffer(80, 40);
+  surface->FillRect({0, 0, 80, 40}, kWhite);
+  surface->TextOut({30, 12}, "Hi", font, 0);
+  const Rect ink = InkExtent(*surface, 80, 40);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.left, 32);
+  EXPECT_GE(ink.top, 12);
+  EXPECT_LE(ink.bottom, 12 + 16);
+}
+
+}  // namespace
+}  // namespace contract
