@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The private desktop of the end-to-end tests: Xvfb on $DISPLAY, openbox on it and a Wine prefix
+# of its own. ctest runs `desktop.sh start` before the tests that need it and `desktop.sh stop`
+# after them. Both are idempotent: `start` first clears whatever a crashed run left behind, and
+# `stop` succeeds when nothing is running.
+#
+# Environment: DISPLAY (e.g. :91), WINEPREFIX, TINTOVA_DESKTOP_DIR (a scratch folder for pids and
+# logs); WINEDEBUG and LANG as the tests use them.
+set -euo pipefail
+
+: "${DISPLAY:?DISPLAY must name the test display, e.g. :91}"
+: "${WINEPREFIX:?WINEPREFIX must name the private Wine prefix}"
+: "${TINTOVA_DESKTOP_DIR:?TINTOVA_DESKTOP_DIR must name a scratch folder}"
+export DISPLAY WINEPREFIX
+export WINEDEBUG="${WINEDEBUG:--all}"
+
+display_number="${DISPLAY#:}"
+display_number="${display_number%%.*}"
+lock_file="/tmp/.X${display_number}-lock"
+socket_file="/tmp/.X11-unix/X${display_number}"
+state_dir="$TINTOVA_DESKTOP_DIR"
+xvfb_pid_file="$state_dir/xvfb.pid"
+openbox_pid_file="$state_dir/openbox.pid"
+
+log() { echo "desktop.sh: $*" >&2; }
+
+# Polls a command every 0.1 s for at most $1 tenths of a second.
+poll() {
+  local tries="$1"
+  shift
+  local i
+  for ((i = 0; i < tries; i++)); do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+is_alive() { [[ -n "$1" ]] && kill -0 "$1" 2>/dev/null; }
+
+# The pid in a pid file, if the file names a live process whose command is $2.
+recorded_pid() {
+  local file="$1" command="$2" pid
+  [[ -f "$file" ]] || return 1
+  pid="$(tr -dc '0-9' <"$file")"
+  is_alive "$pid" || return 1
+  [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == "$command" ]] || return 1
+  echo "$pid"
+}
+
+# Ends a process: TERM, a bounded wait, then KILL.
+end_process() {
+  local pid="$1"
+  is_alive "$pid" || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  if ! poll 50 bash -c "! kill -0 $pid"; then
+    kill -KILL "$pid" 2>/dev/null || true
+    poll 20 bash -c "! kill -0 $pid" || log "process $pid did not end"
+  fi
+}
+
+# Runs a Wine command with its output in the log. NOTE: Wine's background processes
+# (wineserver, services.exe, explorer.exe) inherit the standard output and error of whatever
+# started them and outlive it; ctest waits for its pipes to close, so none of them may get them.
+wine_quietly() {
+  "$@" </dev/null >>"$state_dir/wine.log" 2>&1
+}
+
+end_wine() {
+  # `wineserver -k` ends every Wine process of the prefix; it fails harmlessly when no server
+  # runs for it.
+  if [[ -d "$WINEPREFIX" ]]; then
+    mkdir -p "$state_dir"
+    wine_quietly timeout 20 wineserver -k || true
+    wine_quietly timeout 20 wineserver -w || true
+  fi
+}
+
+stop_desktop() {
+  end_wine
+  local pid
+  if pid="$(recorded_pid "$openbox_pid_file" openbox)"; then
+    end_process "$pid"
+  fi
+  rm -f "$openbox_pid_file"
+  if pid="$(recorded_pid "$xvfb_pid_file" Xvfb)"; then
+    end_process "$pid"
+  fi
+  rm -f "$xvfb_pid_file"
+  # A server that ran from another folder, or whose pid file is gone, still holds the display.
+  if [[ -f "$lock_file" ]]; then
+    pid="$(tr -dc '0-9' <"$lock_file")"
+    if is_alive "$pid"; then
+      log "ending the stale X server $pid on $DISPLAY"
+      end_process "$pid"
+    fi
+    rm -f "$lock_file"
+  fi
+  rm -f "$socket_file"
+}
+
+start_xvfb() {
+  mkdir -p "$state_dir"
+  # NOTE: -noreset keeps the server (and its root contents) when the last client leaves; a
+  # 24-bit screen makes Wine report 32 bpp, so colours read back exactly.
+  setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -noreset -nolisten tcp \
+    </dev/null >"$state_dir/xvfb.log" 2>&1 &
+  echo $! >"$xvfb_pid_file"
+  if ! poll 100 xdpyinfo; then
+    log "Xvfb did not answer on $DISPLAY"
+    cat "$state_dir/xvfb.log" >&2 || true
+    return 1
+  fi
+}
+
+start_openbox() {
+  setsid openbox --sm-disable </dev/null >"$state_dir/openbox.log" 2>&1 &
+  echo $! >"$openbox_pid_file"
+  if ! poll 100 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+    log "openbox did not take the display $DISPLAY"
+    cat "$state_dir/openbox.log" >&2 || true
+    return 1
+  fi
+}
+
+prepare_prefix() {
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    mkdir -p "$WINEPREFIX"
+    # NOTE: wineboot offers to download Mono and Gecko in a dialog that waits for a click;
+    # disabling mscoree and mshtml while the prefix is made skips both.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wine_quietly timeout 300 wineboot -i
+    wine_quietly timeout 120 wineserver -w || true
+  fi
+  # NOTE: Debian's wine does not read /usr/share/wine/fonts; without these copies every face
+  # (MS Sans Serif, Fixedsys, Marlett) falls back to DejaVu Sans.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  if [[ -d /usr/share/wine/fonts ]]; then
+    cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+  else
+    log "/usr/share/wine/fonts is missing (package fonts-wine): the program's fonts will differ"
+  fi
+}
+
+start_desktop() {
+  for tool in Xvfb openbox xdpyinfo xprop wine wineserver wineboot setsid; do
+    if ! command -v "$tool" >/dev/null; then
+      log "$tool is missing"
+      return 1
+    fi
+  done
+  stop_desktop
+  start_xvfb
+  start_openbox
+  prepare_prefix
+  # A persistent server keeps later program starts quick; `stop` ends it. It returns once the
+  # server runs in the background.
+  wine_quietly setsid timeout 60 wineserver -p
+  # NOTE: the first Wine process under a server starts services.exe and friends, which live as
+  # long as a persistent server does and keep the output they inherited: start them here, with
+  # their output in the log, and not in the first test that runs a Wine program.
+  wine_quietly timeout 120 wineboot
+  log "ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+}
+
+case "${1:-}" in
+  start) start_desktop ;;
+  stop) stop_desktop ;;
+  *)
+    echo "usage: $0 start|stop" >&2
+    exit 2
+    ;;
+esac

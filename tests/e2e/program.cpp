@@ -1,0 +1,277 @@
+#include "e2e/program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A file descriptor that this object owns.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+  int get() const { return fd_; }
+  void Reset() {
+    if (fd_ >= 0) close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_;
+};
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+ExitStatus Decode(int status) {
+  if (WIFEXITED(status)) return {true, WEXITSTATUS(status), 0};
+  return {false, 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+std::string ToLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string BaseName(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Where the output of Wine processes goes: the desktop's log, or nowhere.
+// NOTE: Wine's background processes (wineserver, services.exe, explorer.exe) inherit the output
+// of the Wine process that starts them and outlive the test; ctest waits until no process holds
+// its pipes any more, so no Wine process may have them.
+UniqueFd OpenWineLog() {
+  const char* dir = std::getenv("TINTOVA_DESKTOP_DIR");
+  const std::string path =
+      dir != nullptr && *dir != '\0' ? std::string(dir) + "/wine.log" : std::string("/dev/null");
+  UniqueFd log(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (log.get() < 0) log = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (log.get() < 0) throw std::runtime_error("cannot open " + path);
+  return log;
+}
+
+// Runs a Wine program with its output in the log.
+ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd = -1) {
+  const UniqueFd log = OpenWineLog();
+  return ChildProcess(argv, stdout_fd >= 0 ? stdout_fd : log.get(), log.get());
+}
+
+void EndAllWineProcesses() {
+  // NOTE: `wineserver -k` ends every process of the prefix in $WINEPREFIX, so a killed program
+  // leaves none of its Wine services behind for the next test.
+  ChildProcess server = StartWine({"wineserver", "-k"});
+  server.WaitForExit(std::chrono::seconds(10));
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, int stdout_fd, int stderr_fd) {
+  if (argv.empty()) throw std::invalid_argument("no program to run");
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    if (stdout_fd >= 0) dup2(stdout_fd, STDOUT_FILENO);
+    if (stderr_fd >= 0) dup2(stderr_fd, STDERR_FILENO);
+    execvpe(args[0], args.data(), environ);
+    _exit(127);
+  }
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), status_(std::move(other.status_)) {}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && Running()) {
+    Kill();
+    WaitForExit(std::chrono::seconds(10));
+  }
+}
+
+bool ChildProcess::Running() {
+  if (pid_ <= 0 || status_) return false;
+  int status = 0;
+  const pid_t result = waitpid(pid_, &status, WNOHANG);
+  if (result == pid_) {
+    status_ = Decode(status);
+    return false;
+  }
+  return result == 0;
+}
+
+std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  WaitFor([this] { return !Running(); }, timeout);
+  return status_;
+}
+
+void ChildProcess::Kill() {
+  if (Running()) kill(pid_, SIGKILL);
+}
+
+std::string WinBuildFile(std::string_view name) {
+  const char* dir = std::getenv("TINTOVA_WIN_BUILD_DIR");
+  if (dir == nullptr || *dir == '\0') {
+    throw std::runtime_error("TINTOVA_WIN_BUILD_DIR is not set: run the tests through ctest");
+  }
+  std::string path = std::string(dir) + "/" + std::string(name);
+  if (access(path.c_str(), R_OK) != 0) throw std::runtime_error(path + " does not exist");
+  return path;
+}
+
+Program::Program(XDesktop& desktop, std::string_view exe_name, std::vector<std::string> args)
+    : desktop_(desktop), exe_name_(ToLower(BaseName(exe_name))), process_([&] {
+        std::vector<std::string> argv{"wine", WinBuildFile(exe_name)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return StartWine(argv);
+      }()) {}
+
+Program::~Program() {
+  if (!process_.Running()) return;
+  try {
+    for (const auto& window : Windows()) desktop_.RequestClose(window.id);
+  } catch (...) {
+    // The display is gone; the kill below still ends the program.
+  }
+  if (process_.WaitForExit(std::chrono::seconds(3))) return;
+  process_.Kill();
+  process_.WaitForExit(std::chrono::seconds(10));
+  EndAllWineProcesses();
+}
+
+bool Program::Owns(const ClientWindow& window) const {
+  // NOTE: Wine sets _NET_WM_PID to the pid of the program's process; without it, WM_CLASS names
+  // the exe.
+  if (window.pid) return *window.pid == pid();
+  return ToLower(window.instance) == exe_name_;
+}
+
+std::vector<ClientWindow> Program::Windows() {
+  std::vector<ClientWindow> own;
+  for (auto& window : desktop_.ClientWindows()) {
+    if (Owns(window)) own.push_back(std::move(window));
+  }
+  return own;
+}
+
+std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
+                                                   std::chrono::milliseconds timeout) {
+  std::optional<ClientWindow> found;
+  WaitFor(
+      [&] {
+        if (!process_.Running()) return true;  // no window will come
+        for (auto& window : Windows()) {
+          if (window.name == title) {
+            found = std::move(window);
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+std::string RunHelper(std::string_view exe_name, const std::vector<std::string>& args,
+                      std::chrono::milliseconds timeout) {
+  Pipe output = MakePipe();
+  std::vector<std::string> argv{"wine", WinBuildFile(exe_name)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess helper = StartWine(argv, output.write.get());
+  output.write.Reset();
+
+  // NOTE: Wine services that the helper starts inherit its output too, so the pipe may stay
+  // open after the helper ends: read until the helper has exited and the pipe holds nothing
+  // more, not until the end of the file.
+  std::string text;
+  const auto deadline = Clock::now() + timeout;
+  for (bool ended = false;;) {
+    if (Clock::now() > deadline) {
+      throw std::runtime_error(std::string(exe_name) + " did not finish in time");
+    }
+    pollfd ready{output.read.get(), POLLIN, 0};
+    const int polled = poll(&ready, 1, ended ? 0 : 20);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled > 0) {
+      char buffer[4096];
+      const ssize_t count = read(output.read.get(), buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(count));
+      continue;
+    }
+    if (ended) break;
+    ended = !helper.Running();
+  }
+  const auto status = helper.WaitForExit(
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+  if (!status) throw std::runtime_error(std::string(exe_name) + " did not finish in time");
+  if (*status != kExitedWithZero) {
+    std::ostringstream message;
+    message << exe_name << " failed: " << *status;
+    throw std::runtime_error(message.str());
+  }
+  return text;
+}
+
+Pixel SystemColors::Of(int index) const {
+  const auto found = colors_.find(index);
+  if (found == colors_.end()) {
+    throw std::out_of_range("syscolors.exe did not report colour " + std::to_string(index));
+  }
+  return found->second;
+}
+
+const SystemColors& PrefixSystemColors() {
+  static const SystemColors colors = [] {
+    std::istringstream lines(RunHelper("syscolors.exe"));
+    std::map<int, Pixel> read;
+    int index = 0;
+    std::string hex;
+    while (lines >> index >> hex) read[index] = static_cast<Pixel>(std::stoul(hex, nullptr, 16));
+    return SystemColors(std::move(read));
+  }();
+  return colors;
+}
+
+}  // namespace e2e

@@ -1,0 +1,143 @@
+// Running Win32 programs of the mingw build under Wine for the end-to-end tests: tintova.exe
+// itself, and small helper exes that report what only Win32 can see.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "e2e/x_desktop.h"
+
+namespace e2e {
+
+// Where Tintova's parts are, in pixels of its window's client area (the window has no frame).
+namespace layout {
+inline constexpr Rect kWindow{193, 105, 138, 73};  // on the screen
+inline constexpr Rect kMagnifierFrame{2, 21, 50, 50};
+inline constexpr Rect kMagnifierView{3, 22, 48, 48};
+inline constexpr Rect kReadout{51, 21, 85, 50};
+inline constexpr Rect kSwatch{53, 21, 23, 23};
+inline constexpr Rect kSwatchInterior{54, 22, 21, 21};
+// The part of the readout holder between the hex button and the decimal label, where the body
+// panel's own caption would show if it were drawn.
+inline constexpr Rect kBetweenReadouts{51, 44, 86, 8};
+// Where the start-up prompt's first character cell begins, in view pixels.
+inline constexpr Point kPromptCell{4, 10};
+// The magnifier shows 12x12 screen pixels around the sampled one, each as a 4x4 block; the
+// sampled pixel is the sixth from the left and from the top.
+inline constexpr int kZoom = 4;
+inline constexpr int kCapture = 12;
+inline constexpr int kCaptureBefore = 5;
+
+// A part of the window in screen coordinates.
+constexpr Rect OnScreen(const Rect& part) { return part.Offset(kWindow.Origin()); }
+constexpr Point OnScreen(Point p) { return p + kWindow.Origin(); }
+}  // namespace layout
+
+// How a process ended.
+struct ExitStatus {
+  bool exited = false;  // by exit(): `code` holds the status; else killed by `signal`
+  int code = 0;
+  int signal = 0;
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const ExitStatus& s) {
+    return s.exited ? out << "exit status " << s.code : out << "killed by signal " << s.signal;
+  }
+};
+inline constexpr ExitStatus kExitedWithZero{true, 0, 0};
+
+// A child process that this object owns: it is killed and reaped at the latest when the
+// object goes. Move-only.
+class ChildProcess {
+ public:
+  // Runs argv[0] (searched on PATH) with this process's environment and the given standard
+  // output and error (-1 keeps this process's).
+  explicit ChildProcess(const std::vector<std::string>& argv, int stdout_fd = -1,
+                        int stderr_fd = -1);
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // The exit status once the process has ended, or nothing after `timeout`.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout);
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+// The path of a file in the mingw build folder ($TINTOVA_WIN_BUILD_DIR).
+std::string WinBuildFile(std::string_view name);
+
+// A Win32 program of the mingw build running under `wine` on the test display. `wine` runs the
+// program in its own process and passes its exit status through. At the end the program is asked
+// to close as a user would; only if it stays is it killed, together with the prefix's
+// wineserver.
+class Program {
+ public:
+  Program(XDesktop& desktop, std::string_view exe_name, std::vector<std::string> args = {});
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program();
+
+  pid_t pid() const { return process_.pid(); }
+  bool Running() { return process_.Running(); }
+  bool Owns(const ClientWindow& window) const;
+  // Its windows among those the window manager lists.
+  std::vector<ClientWindow> Windows();
+  // Polls until one of its windows with this title is listed.
+  std::optional<ClientWindow> WaitForWindow(
+      std::string_view title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::optional<ExitStatus> WaitForExit(
+      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return process_.WaitForExit(timeout);
+  }
+
+ private:
+  XDesktop& desktop_;
+  std::string exe_name_;
+  ChildProcess process_;
+};
+
+// Runs a helper exe of the mingw build under Wine and returns what it printed on its standard
+// output; throws when it cannot be run, fails or does not finish within `timeout`.
+std::string RunHelper(std::string_view exe_name, const std::vector<std::string>& args = {},
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// System colour indexes, as GetSysColor numbers them.
+namespace syscolor {
+inline constexpr int kActiveCaption = 2;
+inline constexpr int kInactiveCaption = 3;
+inline constexpr int kWindowText = 8;
+inline constexpr int kCaptionText = 9;
+inline constexpr int kBtnFace = 15;
+inline constexpr int kBtnShadow = 16;
+inline constexpr int kBtnHighlight = 20;
+}  // namespace syscolor
+
+// The system colours of the test prefix, as syscolors.exe reports them.
+class SystemColors {
+ public:
+  explicit SystemColors(std::map<int, Pixel> colors) : colors_(std::move(colors)) {}
+  Pixel Of(int index) const;  // throws for an index it was not given
+
+ private:
+  std::map<int, Pixel> colors_;
+};
+
+// Asks syscolors.exe once per test run.
+const SystemColors& PrefixSystemColors();
+
+}  // namespace e2e
