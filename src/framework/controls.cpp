@@ -486,8 +486,6 @@ void TForm::CreateParams(platform::WindowParams& params) {
   params.is_application_window = Application != nullptr && Application->MainForm() == nullptr;
 }
 
-void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
-
 void TForm::RunCreateEvent() {
   Guarded([&] { OnCreate(this); });
 }

@@ -329,10 +329,7 @@ class TForm : public TWinControl {
   // Asks the form to close: the close event runs with the action hide, and
   // closing the main form ends the application.
   void Close();
-  // The window's top-left corner on the screen (bounds of a top-level window).
-  void SetClientSize(int width, int height);
-
-  // Creation-time bookkeeping used by the application object.
+  // Runs the creation event; a form calls it at the end of its construction.
   void RunCreateEvent();
 
  protected:

@@ -43,10 +43,6 @@ void TCanvas::FillRect(const base::Rect& r, TColor color) {
   Surface().FillRect(r, ColorToRGB(color));
 }
 
-void TCanvas::TextOut(base::Point at, std::string_view text) {
-  Surface().TextOut(at, text, Font.Spec(), ColorToRGB(Font.Color));
-}
-
 void TBitmap::SetWidth(int width) {
   if (width == width_) return;
   width_ = width;

@@ -68,7 +68,6 @@ class TCanvas {
   bool HandleAllocated() const { return surface_ != nullptr; }
 
   int CopyMode = SRCCOPY;
-  TFont Font;
 
   // Stretched copy of source_rect of `source` onto dest (the CopyMode applies).
   void CopyRect(const base::Rect& dest, TCanvas& source, const base::Rect& source_rect);
@@ -79,8 +78,6 @@ class TCanvas {
   // A one-pixel frame: top and left edges in one colour, right and bottom
   // edges in the other (a raised or a sunken bevel).
   void Frame3D(const base::Rect& r, TColor top_left, TColor bottom_right);
-  // Writes text with the canvas font and colour on a transparent background.
-  void TextOut(base::Point at, std::string_view text);
 
   platform::Surface& Surface();
 
