@@ -14,12 +14,15 @@ using platform::Surface;
 // than to the window shows.
 constexpr Rect kForm = Rect::FromSize(101, 120, 48, 40);
 constexpr Rect kChild = Rect::FromSize(30, 20, 12, 9);  // in the form's client area
+// A second child, created later, overlapping the first: it lies above it.
+constexpr Rect kLaterChild = Rect::FromSize(36, 24, 8, 8);
 constexpr ColorRef kRed = base::Rgb(255, 0, 0);
 constexpr ColorRef kBlue = base::Rgb(0, 0, 255);
 constexpr ColorRef kYellow = base::Rgb(255, 255, 0);
 constexpr ColorRef kGreen = base::Rgb(0, 160, 0);
 constexpr ColorRef kMagenta = base::Rgb(255, 0, 255);
 constexpr ColorRef kWhite = base::Rgb(255, 255, 255);
+constexpr ColorRef kCyan = base::Rgb(0, 255, 255);
 constexpr ColorRef kBlack = 0;
 
 constexpr ColorRef PatternColor(int x, int y) {
@@ -28,8 +31,9 @@ constexpr ColorRef PatternColor(int x, int y) {
 }
 
 // What the form shows at a client point: the pattern copied in, a filled
-// block, a checker, two lines, and the child window.
+// block, a checker, two lines, and the two child windows.
 ColorRef FormPixel(int x, int y) {
+  if (kLaterChild.Contains({x, y})) return kCyan;
   if (kChild.Contains({x, y})) return kMagenta;
   if (Rect{3, 3, 15, 11}.Contains({x, y})) return kRed;
   if (Rect{17, 4, 27, 13}.Contains({x, y})) return (x + y) % 2 == 0 ? kBlue : kYellow;
@@ -60,6 +64,9 @@ class ScreenContract : public ContractTest {
     child_listener_.paint = [](Surface& s) {
       s.FillRect({0, 0, kChild.Width(), kChild.Height()}, kMagenta);
     };
+    later_child_listener_.paint = [](Surface& s) {
+      s.FillRect({0, 0, kLaterChild.Width(), kLaterChild.Height()}, kCyan);
+    };
 
     platform::WindowParams params;
     params.bounds = kForm;
@@ -73,6 +80,9 @@ class ScreenContract : public ContractTest {
         platform::style::kChild | platform::style::kClipSiblings | platform::style::kVisible;
     child_ = platform().CreateWindow(params, child_listener_);
     ASSERT_NE(child_, nullptr);
+    params.bounds = kLaterChild;
+    later_child_ = platform().CreateWindow(params, later_child_listener_);
+    ASSERT_NE(later_child_, nullptr);
     form_->Show(true);
     ASSERT_TRUE(WaitFor([&] { return WrongPixelsInCopy(1) == 0; }))
         << WrongPixelsInCopy(1) << " pixels wrong";
@@ -114,8 +124,10 @@ class ScreenContract : public ContractTest {
   std::unique_ptr<Surface> pattern_;
   RecordingListener form_listener_;
   RecordingListener child_listener_;
+  RecordingListener later_child_listener_;
   std::unique_ptr<platform::NativeWindow> form_;
   std::unique_ptr<platform::NativeWindow> child_;
+  std::unique_ptr<platform::NativeWindow> later_child_;
 };
 
 TEST_F(ScreenContract, PaintedWindowsShowOnTheScreenPixelForPixel) {

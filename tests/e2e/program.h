@@ -26,8 +26,8 @@ inline constexpr Rect kReadout{51, 21, 85, 50};
 inline constexpr Rect kSwatch{53, 21, 23, 23};
 inline constexpr Rect kSwatchInterior{54, 22, 21, 21};
 // The part of the readout holder between the hex button and the decimal label, where the body
-// panel's own caption would show if it were drawn.
-inline constexpr Rect kBetweenReadouts{51, 44, 86, 8};
+// panel's own caption would show if it were drawn (column 51 is the magnifier frame's edge).
+inline constexpr Rect kBetweenReadouts{52, 44, 85, 8};
 // Where the start-up prompt's first character cell begins, in view pixels.
 inline constexpr Point kPromptCell{4, 10};
 // The magnifier shows 12x12 screen pixels around the sampled one, each as a 4x4 block; the

@@ -16,15 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Rect Intersection(const Rect& a, const Rect& b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 // Faults of an area that should be filled with one colour.
 std::string FillFaults(const Image& area, Pixel fill) {
   if (area.AllPixelsAre(fill)) return "";
@@ -33,15 +24,13 @@ std::string FillFaults(const Image& area, Pixel fill) {
 
 // Faults of a sunken one-pixel bevel around `frame`: top and left lines in the shadow colour,
 // bottom and right in the highlight colour. The two corners where the lines meet may show
-// either colour. Pixels in `covered` (frame coordinates) lie under another control and are not
-// judged.
-std::string SunkenBevelFaults(const Image& frame, Pixel shadow, Pixel highlight,
-                              const Rect& covered = {}) {
+// either colour.
+std::string SunkenBevelFaults(const Image& frame, Pixel shadow, Pixel highlight) {
   std::ostringstream faults;
   const int w = frame.width;
   const int h = frame.height;
   auto expect = [&](int x, int y, Pixel want, const char* line) {
-    if (!covered.Contains({x, y}) && frame.At(x, y) != want) {
+    if (frame.At(x, y) != want) {
       faults << " " << line << " (" << x << "," << y << ") is " << RgbText(frame.At(x, y))
              << ", expected " << RgbText(want) << ";";
     }
@@ -52,7 +41,7 @@ std::string SunkenBevelFaults(const Image& frame, Pixel shadow, Pixel highlight,
   for (int y = 1; y < h; ++y) expect(w - 1, y, highlight, "right");
   for (const Point corner : {Point{w - 1, 0}, Point{0, h - 1}}) {
     const Pixel p = frame.At(corner.x, corner.y);
-    if (!covered.Contains(corner) && p != shadow && p != highlight) {
+    if (p != shadow && p != highlight) {
       faults << " corner " << corner << " is " << RgbText(p) << ";";
     }
   }
@@ -160,6 +149,8 @@ class StartUpTest : public testing::Test {
  protected:
   void SetUp() override {
     colors_ = &PrefixSystemColors();
+    // Away from the window: a pointer resting on a control would bring up its hint.
+    desktop_.MoveTo({5, 790});
     program_.emplace(desktop_, "tintova.exe");
     window_ = program_->WaitForWindow("Tintova");
     ASSERT_TRUE(window_) << "no window titled Tintova appeared";
@@ -210,13 +201,12 @@ TEST_F(StartUpTest, SwatchIsPureRedInsideASunkenBevel) {
 TEST_F(StartUpTest, MagnifierShowsThePromptOnButtonFace) {
   const Pixel face = Color(syscolor::kBtnFace);
   const Pixel text = Color(syscolor::kWindowText);
-  // The readout holder overlaps the frame's right-hand column.
-  const Rect covered = Intersection(layout::kMagnifierFrame, layout::kReadout)
-                           .Offset({-layout::kMagnifierFrame.x, -layout::kMagnifierFrame.y});
+  // The frame, created after the readout holder, lies above it where they
+  // share a column: it shows whole.
   EXPECT_EQ(FaultsOnceSettled(layout::kMagnifierFrame,
                               [&](const Image& frame) {
                                 return SunkenBevelFaults(frame, Color(syscolor::kBtnShadow),
-                                                         Color(syscolor::kBtnHighlight), covered);
+                                                         Color(syscolor::kBtnHighlight));
                               }),
             "");
   EXPECT_EQ(FaultsOnceSettled(layout::kMagnifierView,

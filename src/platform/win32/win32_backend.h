@@ -127,6 +127,14 @@ class Win32Window final : public NativeWindow {
  private:
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void ReportMouse(UINT message, WPARAM wparam, LPARAM lparam);
+  struct Hint {
+    RECT area;
+    std::string text;
+  };
+  // Makes the tooltip with the hints kept so far and hands it the move that
+  // brought the pointer here.
+  void MakeTooltip(WPARAM wparam, LPARAM lparam);
+  void AddTool(Hint& hint);
 
   Win32Platform& platform_;
   WindowListener& listener_;
@@ -135,7 +143,9 @@ class Win32Window final : public NativeWindow {
   // Set once the window is going away: the listener hears nothing more.
   bool closing_ = false;
   UniqueHwnd hwnd_;
-  // The system tooltip showing this window's hints, made at the first one.
+  // The hints, kept until the pointer first moves over the window; then the
+  // system tooltip that shows them.
+  std::vector<Hint> hints_;
   UniqueOwnedHwnd tooltip_;
   UINT_PTR hint_count_ = 0;
 };
@@ -192,6 +202,9 @@ class Win32Platform final : public Platform {
   // A button went up over one of our windows and none is held any more.
   void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
+  // Loads the common controls library, once; whether its tooltip class can
+  // be used.
+  bool LoadCommonControls() noexcept;
 
  private:
   void Dispatch(const MSG& msg);
@@ -205,6 +218,9 @@ class Win32Platform final : public Platform {
   HICON big_icon_ = nullptr;    // shared: never destroyed
   HICON small_icon_ = nullptr;  // shared: never destroyed
   UniqueWindowClass window_class_;
+  // Loaded when the first tooltip is made; freed after every window.
+  UniqueModule common_controls_;
+  bool common_controls_tried_ = false;
 };
 
 }  // namespace platform::win32

@@ -65,6 +65,9 @@ struct DestroyHwndIfAlive {
     if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
   }
 };
+struct FreeModule {
+  void operator()(HMODULE module) const noexcept { ::FreeLibrary(module); }
+};
 struct UnregisterWindowClass {
   void operator()(ATOM atom) const noexcept {
     ::UnregisterClassA(MAKEINTATOM(atom), ::GetModuleHandleA(nullptr));
@@ -78,6 +81,7 @@ using UniqueMemoryDc = Unique<HDC, DeleteMemoryDc>;
 using UniqueHwnd = Unique<HWND, DestroyHwnd>;
 using UniqueOwnedHwnd = Unique<HWND, DestroyHwndIfAlive>;
 using UniqueWindowClass = Unique<ATOM, UnregisterWindowClass>;
+using UniqueModule = Unique<HMODULE, FreeModule>;
 
 // The device context of a window, or of the whole screen for a null window
 // (GetDC / ReleaseDC). Empty when GetDC failed.

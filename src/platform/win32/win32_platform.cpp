@@ -50,10 +50,6 @@ void PointerClip::Clear() noexcept {
 }
 
 Win32Platform::Win32Platform() : on_wine_(RunningOnWine()) {
-  // The tooltip class that hints use.
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-  ::InitCommonControlsEx(&controls);
-
   screens_.reserve(kScreenSlots);
   for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
 
@@ -117,6 +113,26 @@ void Win32Platform::PumpMessages(DWORD max_wait_ms) {
 }
 
 void Win32Platform::PostQuit(int exit_code) { ::PostQuitMessage(exit_code); }
+
+bool Win32Platform::LoadCommonControls() noexcept {
+  // Loaded by name rather than imported: loading the library registers all
+  // its window classes, which would delay the first paint, and only the
+  // hints need it, once the pointer comes over a window that has some.
+  if (!common_controls_tried_) {
+    common_controls_tried_ = true;
+    common_controls_.Reset(::LoadLibraryA("comctl32.dll"));
+    // GetProcAddress gives a generic function pointer; void (*)() is the
+    // type a cast to the real one goes through.
+    using InitFunction = decltype(&::InitCommonControlsEx);
+    const FARPROC found = common_controls_
+                              ? ::GetProcAddress(common_controls_.Get(), "InitCommonControlsEx")
+                              : nullptr;
+    const auto init = reinterpret_cast<InitFunction>(reinterpret_cast<void (*)()>(found));
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+    if (init == nullptr || !init(&controls)) common_controls_.Reset();
+  }
+  return static_cast<bool>(common_controls_);
+}
 
 int Win32Platform::MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
                               unsigned flags) {

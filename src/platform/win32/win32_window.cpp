@@ -63,6 +63,11 @@ bool Win32Window::Create(const WindowParams& params, ATOM window_class) {
       params.ex_style, MAKEINTATOM(window_class), params.text.c_str(), style, b.left, b.top,
       b.Width(), b.Height(), parent, nullptr, ::GetModuleHandleA(nullptr), this);
   if (!hwnd) return false;
+  // NOTE: CreateWindowEx puts a new child window below its earlier siblings;
+  // where siblings overlap, the one created later is to lie above.
+  if (parent != nullptr) {
+    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   if (params.is_application_window) {
     ::SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(platform_.big_icon()));
     ::SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(platform_.small_icon()));
@@ -132,6 +137,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
         tracking_leave_ = ::TrackMouseEvent(&track) != FALSE;
       }
+      if (!hints_.empty()) MakeTooltip(wparam, lparam);
       ReportMouse(message, wparam, lparam);
       return 0;
     case WM_LBUTTONDOWN:
@@ -270,23 +276,47 @@ void Win32Window::PostNotification(int code) {
 
 void Win32Window::AddHint(const Rect& area, std::string_view text) {
   if (!hwnd()) return;
-  if (!tooltip_) {
-    // Owned by this window's top-level window, so it shows above it.
-    tooltip_.Reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                                     ::GetModuleHandleA(nullptr), nullptr));
-    if (!tooltip_) return;
+  Hint hint{RECT{area.left, area.top, area.right, area.bottom}, std::string(text)};
+  if (tooltip_) {
+    AddTool(hint);
+  } else {
+    hints_.push_back(std::move(hint));
   }
-  std::string copy(text);  // the tooltip keeps its own copy
+}
+
+void Win32Window::MakeTooltip(WPARAM wparam, LPARAM lparam) {
+  // The tooltip is made when the pointer first comes, not with the window:
+  // the library behind it and the tooltip window would delay the first paint.
+  std::vector<Hint> hints = std::move(hints_);
+  hints_.clear();
+  if (!platform_.LoadCommonControls()) return;
+  // Owned by this window's top-level window, so it shows above it.
+  tooltip_.Reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr));
+  if (!tooltip_) return;
+  for (Hint& hint : hints) AddTool(hint);
+  // This move came before the tooltip watched the window: hand it over.
+  const DWORD at = ::GetMessagePos();
+  MSG move{hwnd(),
+           WM_MOUSEMOVE,
+           wparam,
+           lparam,
+           static_cast<DWORD>(::GetMessageTime()),
+           {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))}};
+  ::SendMessageA(tooltip_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+void Win32Window::AddTool(Hint& hint) {
   TTTOOLINFOA tool{};
   tool.cbSize = sizeof(tool);
   // The tooltip watches this window's mouse messages itself.
   tool.uFlags = TTF_SUBCLASS;
   tool.hwnd = hwnd();
   tool.uId = ++hint_count_;
-  tool.rect = RECT{area.left, area.top, area.right, area.bottom};
-  tool.lpszText = copy.data();
+  tool.rect = hint.area;
+  tool.lpszText = hint.text.data();  // the tooltip keeps its own copy
   ::SendMessageA(tooltip_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
