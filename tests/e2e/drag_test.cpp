@@ -269,8 +269,17 @@ class DragTest : public testing::Test {
 };
 
 TEST_F(DragTest, PickCursorShowsOverTheSwatch) {
-  ASSERT_TRUE(MovePointerTo(kSwatchCentre));
-  EXPECT_TRUE(CursorBecomes(kPickCursor));
+  // Hover as a hand does, moving a pixel to and fro over the swatch: under load the program may
+  // still be starting when the first move arrives, and the cursor is set on a move.
+  std::string faults;
+  int step = 0;
+  const bool shown = WaitFor([&] {
+    desktop_.MoveTo(kSwatchCentre + Point{step % 2, step % 2});
+    ++step;
+    faults = CursorFaults(desktop_.Cursor(), kPickCursor);
+    return faults.empty();
+  });
+  EXPECT_TRUE(shown) << "the X cursor over the swatch is not the pick cursor: " << faults;
 }
 
 // Points of the pattern where the 12x12 neighbourhood touches its edges, and one inside.

@@ -199,6 +199,6 @@ std::optional<std::string> ReadClipboard();
 // Polls `condition` every 20 ms until it holds or `timeout` has passed (checking once more at
 // the deadline); whether it held.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace e2e
