@@ -1,17 +1,54 @@
 #!/usr/bin/env bash
-# Runs a benchmark under Wine on a private Xvfb display: bash scripts/bench.sh NAME [ARGS...]
+# Runs one benchmark: bash scripts/bench.sh NAME [ARGS...]; bench/README.md describes each.
+# Those under Wine run on a private Xvfb display (:97) that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-name="${1:?usage: scripts/bench.sh capture [COUNT]}"
+usage="usage: scripts/bench.sh capture|idle|soak|drag|startup|native|size [ARGS...]"
+name="${1:?$usage}"
 shift
+
+# The native benchmarks have a build of their own: optimised, without the tests' sanitizers.
+build_native() {
+  cmake -S "$root" -B "$root/build/bench-native" -DCMAKE_BUILD_TYPE=Release \
+    -DTINTOVA_SANITIZE=OFF -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$root/build/bench-native" -j "$(nproc)" --target "$@"
+}
+
+start_desktop() {
+  export DISPLAY=:97 WINEPREFIX="$root/build/bench/wineprefix" WINEDEBUG=-all LANG=C.UTF-8
+  export TINTOVA_DESKTOP_DIR="$root/build/bench" TINTOVA_WIN_BUILD_DIR="$root/build/win"
+  mkdir -p "$TINTOVA_DESKTOP_DIR"
+  trap 'bash "$root/tests/e2e/desktop.sh" stop' EXIT
+  bash "$root/tests/e2e/desktop.sh" start
+}
+
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" --exe-only
-export DISPLAY=:97 WINEPREFIX="$root/build/bench/wineprefix" WINEDEBUG=-all LANG=C.UTF-8
-export TINTOVA_DESKTOP_DIR="$root/build/bench"
-mkdir -p "$TINTOVA_DESKTOP_DIR"
-trap 'bash "$root/tests/e2e/desktop.sh" stop' EXIT
-bash "$root/tests/e2e/desktop.sh" start
 case "$name" in
-  capture) wine "$root/build/win/${name}_bench.exe" "$@" ;;
-  *) echo "unknown benchmark: $name" >&2; exit 2 ;;
+  capture | idle | soak)
+    bash "$root/scripts/build.sh" --exe-only
+    start_desktop
+    wine "$root/build/win/${name}_bench.exe" "$@"
+    ;;
+  drag | startup)
+    bash "$root/scripts/build.sh" --exe-only
+    build_native "${name}_latency" >/dev/null
+    start_desktop
+    "$root/build/bench-native/${name}_latency" "$@"
+    ;;
+  native)
+    build_native capture_native
+    "$root/build/bench-native/capture_native" "$@"
+    ;;
+  size)
+    bash "$root/scripts/build.sh" --exe-only >/dev/null
+    exe="$root/build/win/tintova.exe"
+    bytes=$(stat -c %s "$exe")
+    symbols=$(x86_64-w64-mingw32-nm "$exe" 2>&1 | grep -c -v "no symbols" || true)
+    echo "tintova.exe: $bytes bytes ($((bytes / 1024)) KB); symbols left: $symbols"
+    x86_64-w64-mingw32-size "$exe"
+    ;;
+  *)
+    echo "$usage" >&2
+    exit 2
+    ;;
 esac
