@@ -40,6 +40,12 @@ TShiftState ShiftOf(unsigned keys) {
   return shift;
 }
 
+// Advances at every mouse message of the program that shows all earlier
+// left presses to be over: a new left press, or any message with the left
+// button up. A control's left press from before has then been released,
+// if not to this program, and cancel mode must not release it again.
+unsigned g_left_epoch = 0;
+
 platform::HAlign HAlignOf(TAlignment alignment) {
   switch (alignment) {
     case TAlignment::taCenter:
@@ -167,6 +173,10 @@ void TControl::SetMouseCapture(bool capture) {
 void TControl::HandleMouse(const platform::MouseEvent& event, base::Point local) {
   TShiftState shift = ShiftOf(event.keys);
   const TMouseButton button = ButtonOf(event.button);
+  const bool left_press = button == TMouseButton::mbLeft &&
+                          event.action != platform::MouseAction::kMove &&
+                          event.action != platform::MouseAction::kUp;
+  if (left_press || (event.keys & platform::keys::kLeft) == 0) ++g_left_epoch;
   switch (event.action) {
     case platform::MouseAction::kMove:
       MouseMove(shift, local.x, local.y);
@@ -178,6 +188,7 @@ void TControl::HandleMouse(const platform::MouseEvent& event, base::Point local)
       // A left press captures the mouse for the control until the release.
       if (button == TMouseButton::mbLeft) {
         left_button_down_ = true;
+        left_press_epoch_ = g_left_epoch;
         SetMouseCapture(true);
       }
       MouseDown(button, shift, local.x, local.y);
@@ -193,6 +204,7 @@ void TControl::HandleMouse(const platform::MouseEvent& event, base::Point local)
 }
 
 void TControl::CancelMode() {
+  if (left_press_epoch_ != g_left_epoch) left_button_down_ = false;
   if (!MouseCapture()) {
     left_button_down_ = false;
     return;

@@ -135,6 +135,7 @@ class TControl : public TObject {
   TCursor cursor_ = crDefault;
   bool visible_ = true;
   bool left_button_down_ = false;
+  unsigned left_press_epoch_ = 0;  // g_left_epoch at that press
 };
 
 class TWinControl : public TControl {

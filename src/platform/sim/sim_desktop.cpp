@@ -1,6 +1,7 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/sim/sim_surface.h"
 
@@ -341,6 +342,7 @@ int SimDesktop::MessageBox(NativeWindow* owner, std::string_view text, std::stri
 
 Point SimDesktop::CursorPos() {
   Log("GetCursorPos");
+  if (fail_cursor_reads_) return {};
   return pointer_;
 }
 
@@ -354,6 +356,7 @@ void SimDesktop::SetCursorPos(Point p) {
 
 void SimDesktop::SetCapture(NativeWindow& window) {
   Log("SetCapture");
+  if (refuse_capture_) return;
   capture_ = static_cast<SimWindow*>(&window);
 }
 
@@ -399,6 +402,7 @@ void SimDesktop::ReleaseScreen(Surface* /*screen*/) {
 
 std::unique_ptr<Surface> SimDesktop::CreateBitmap(int width, int height) {
   Log("CreateBitmap");
+  if (fail_bitmaps_) throw std::bad_alloc();
   return std::make_unique<MemorySurface>(width, height, false);
 }
 
@@ -553,6 +557,7 @@ void SimWindow::Show(bool visible) {
 
 bool SimWindow::SetTopmost(bool topmost) {
   desktop_.Log(topmost ? "SetWindowPos(HWND_TOPMOST, 0x13)" : "SetWindowPos(HWND_NOTOPMOST, 0x13)");
+  if (desktop_.refuse_topmost_) return false;
   topmost_ = topmost;
   if (parent_ == nullptr) desktop_.Raise(this);
   return true;

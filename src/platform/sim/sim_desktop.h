@@ -67,6 +67,16 @@ class SimDesktop final : public Platform {
   void ActivateOtherProgram();
   void ActivateProgram();
   void RefuseJumps(bool refuse) { refuse_jumps_ = refuse; }
+  // SetCapture leaves the capture where it was.
+  void RefuseCapture(bool refuse) { refuse_capture_ = refuse; }
+  // SetTopmost leaves the window in its band and reports false.
+  void RefuseTopmost(bool refuse) { refuse_topmost_ = refuse; }
+  // GetCursorPos fails: the read gives the zeroed point, as the Win32
+  // backend hands it on.
+  void FailCursorReads(bool fail) { fail_cursor_reads_ = fail; }
+  // The system has no display-format bitmap to give: CreateBitmap raises
+  // std::bad_alloc, as the Win32 backend does.
+  void FailBitmaps(bool fail) { fail_bitmaps_ = fail; }
   void FailScreenContext(bool fail) { fail_screen_ = fail; }
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
@@ -174,6 +184,10 @@ class SimDesktop final : public Platform {
   CursorId shown_cursor_ = kArrow;
   std::map<std::string, CursorId> cursor_resources_;
   bool refuse_jumps_ = false;
+  bool refuse_capture_ = false;
+  bool refuse_topmost_ = false;
+  bool fail_cursor_reads_ = false;
+  bool fail_bitmaps_ = false;
   bool fail_screen_ = false;
   bool fail_pixel_reads_ = false;
   std::unique_ptr<ScreenSurface> screen_;

@@ -1,0 +1,557 @@
+// Faults at the platform calls that can fail, injected in the simulated
+// desktop: alone, repeated, in the middle of a drag, and combined with
+// cancel-mode or a stolen capture. Each leaves no crash, the documented
+// result, nothing held, and a picker that works once the fault is gone.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tintova_fixture.h"
+
+namespace tintova_test {
+namespace {
+
+using namespace framework;
+
+constexpr const char* kNoCanvas = "Canvas does not allow drawing.";
+constexpr const char* kAccessDenied = "System Error.  Code: 5.\r\nAccess is denied.";
+constexpr TCursor kDragCursor = 2;
+
+std::string HexOf(ColorRef c) {
+  char out[8];
+  std::snprintf(out, sizeof out, "%02X%02X%02X", base::RedOf(c), base::GreenOf(c), base::BlueOf(c));
+  return out;
+}
+
+class FaultTest : public TintovaTest {
+ protected:
+  Point Swatch() { return CenterOf(form().Panel1); }
+  int Samples() {
+    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "GetDC"));
+  }
+
+  void ExpectNothingHeld() {
+    EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+    EXPECT_FALSE(sim.ClipboardOpen());
+    EXPECT_EQ(sim.LiveBlocks(), 0);
+    for (const platform::sim::ShownBox& box : sim.Boxes()) EXPECT_FALSE(box.capture_held);
+  }
+
+  // With every fault gone, a drag picks and returns and a click copies.
+  // Whatever state the pick was left in, a press on the swatch starts afresh.
+  void ExpectUsable() {
+    SCOPED_TRACE("usable afterwards");
+    sim.FailScreenContext(false);
+    sim.FailPixelReads(false);
+    sim.RefuseJumps(false);
+    sim.RefuseCapture(false);
+    sim.RefuseTopmost(false);
+    sim.FailCursorReads(false);
+    sim.ClearClipboardFaults();
+    sim.HoldClipboardElsewhere(false);
+    const std::size_t boxes = sim.Boxes().size();
+    const Point to{321, 234};
+    PressOn(form().Panel1);
+    EXPECT_TRUE(Kanvas::Dragging);
+    EXPECT_EQ(sim.CaptureOwner(), form().Handle());
+    sim.MoveTo(to);
+    sim.Release();
+    EXPECT_EQ(Kanvas::PickPoint, to);
+    EXPECT_EQ(sim.Pointer(), Swatch());
+    EXPECT_FALSE(Kanvas::Dragging);
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor(to));
+    ClickOn(form().SpeedButton1);
+    EXPECT_EQ(sim.ClipboardText(), "#" + HexOf(UniqueColor(to)));
+    EXPECT_EQ(sim.Boxes().size(), boxes);
+    ExpectNothingHeld();
+  }
+
+  // Every way the picker is used: drags with each button, one ended by
+  // cancel mode, one whose capture is stolen, magnifier picks, a copy and
+  // the topmost toggle.
+  void UseEverything() {
+    DragTo({400, 300});
+    PressOn(form().Panel1, MouseButton::kRight);
+    sim.MoveTo({410, 310});
+    sim.Press(MouseButton::kLeft);
+    sim.SendCancelMode();
+    sim.Release(MouseButton::kLeft);
+    sim.Release(MouseButton::kRight);
+    PressOn(form().Panel1, MouseButton::kMiddle);
+    sim.MoveTo({420, 320});
+    sim.TakeCaptureAway();
+    sim.MoveTo({430, 330});
+    sim.Release(MouseButton::kMiddle);
+    for (const MouseButton b : {MouseButton::kLeft, MouseButton::kRight}) {
+      PressOn(form().pb, b);
+      sim.Release(b);
+    }
+    ClickOn(form().SpeedButton1);
+    ClickOn(form().bOntop);
+    ClickOn(form().bOntop);
+  }
+};
+
+// ---- Every fault, throughout a session ------------------------------------------
+
+struct Fault {
+  const char* name;
+  void (*inject)(SimDesktop&);
+  const char* box;  // the text of every error box it brings; null: it brings none
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class EveryFault : public FaultTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(EveryFault, LeavesNothingHeldAndThePickerUsable) {
+  const Fault& f = GetParam();
+  f.inject(sim);
+  UseEverything();
+  if (f.box == nullptr) {
+    EXPECT_TRUE(sim.Boxes().empty());
+  } else {
+    EXPECT_FALSE(sim.Boxes().empty());
+    for (const platform::sim::ShownBox& box : sim.Boxes()) {
+      EXPECT_EQ(box.text, f.box);
+      EXPECT_EQ(box.caption, "Tintova");
+    }
+  }
+  EXPECT_FALSE(sim.QuitPosted());
+  ExpectNothingHeld();
+  ExpectUsable();
+}
+
+const Fault kFaults[] = {
+    {"ScreenContextMissing", [](SimDesktop& s) { s.FailScreenContext(true); }, kNoCanvas},
+    {"PixelsUnreadable", [](SimDesktop& s) { s.FailPixelReads(true); }, nullptr},
+    {"JumpsRefused", [](SimDesktop& s) { s.RefuseJumps(true); }, nullptr},
+    {"CaptureRefused", [](SimDesktop& s) { s.RefuseCapture(true); }, nullptr},
+    {"PointerUnreadable", [](SimDesktop& s) { s.FailCursorReads(true); }, nullptr},
+    {"TopmostRefused", [](SimDesktop& s) { s.RefuseTopmost(true); }, nullptr},
+    {"ClipboardHeldElsewhere", [](SimDesktop& s) { s.HoldClipboardElsewhere(true); },
+     kAccessDenied},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, EveryFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// ---- The screen context lost during a drag -------------------------------------
+
+struct LostContext {
+  const char* name;
+  MouseButton button;
+  bool left_joins;  // the left button goes down during the drag
+  bool stranded;    // what the error handler's cancel mode leaves
+};
+
+void PrintTo(const LostContext& c, std::ostream* os) { *os << c.name; }
+
+class ScreenContextLostMidDrag : public FaultTest,
+                                 public ::testing::WithParamInterface<LostContext> {};
+
+// The failing sample raises; before its box shows, the error handling
+// cancels the capture. That strands the drag, unless the left button joined
+// a drag that another button began: then its release is raised and the
+// drag ends as at a release.
+TEST_P(ScreenContextLostMidDrag, ShowsOneBoxAndCancelsTheCapture) {
+  const LostContext& c = GetParam();
+  PressOn(form().Panel1, c.button);
+  sim.MoveTo({400, 300});  // a good sample
+  if (c.left_joins) sim.Press(MouseButton::kLeft);
+  const std::string hex = form().SpeedButton1->Caption();
+  const ColorRef swatch = Shown(form().Panel1, {11, 11});
+  sim.FailScreenContext(true);
+  sim.MoveTo({410, 310});
+  ASSERT_EQ(sim.Boxes().size(), 1u);
+  EXPECT_EQ(sim.Boxes()[0].text, kNoCanvas);
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  EXPECT_EQ(Kanvas::PickPoint, Point(410, 310));
+  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), swatch);
+  EXPECT_EQ(Kanvas::Dragging, c.stranded);
+  EXPECT_EQ(Screen->Cursor(), c.stranded ? kDragCursor : crDefault);
+  EXPECT_EQ(sim.Pointer(), c.stranded ? Point(410, 310) : Swatch());
+  // Nothing reaches the window any more: no sample, no further box.
+  sim.ClearCalls();
+  sim.MoveTo({420, 320});
+  EXPECT_EQ(Samples(), 0);
+  if (c.left_joins) sim.Release(MouseButton::kLeft);
+  sim.Release(c.button);
+  EXPECT_EQ(sim.Boxes().size(), 1u);
+  ExpectNothingHeld();
+  ExpectUsable();
+}
+
+const LostContext kLostContexts[] = {
+    {"LeftDragIsStranded", MouseButton::kLeft, false, true},
+    {"MiddleDragIsStranded", MouseButton::kMiddle, false, true},
+    {"RightDragTheLeftButtonJoinedEnds", MouseButton::kRight, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenContextLostMidDrag, ::testing::ValuesIn(kLostContexts),
+                         [](const ::testing::TestParamInfo<LostContext>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST_F(FaultTest, ScreenContextMissingForSeveralDragsShowsOneBoxForEach) {
+  DragTo({400, 300});
+  sim.FailScreenContext(true);
+  for (int drag = 1; drag <= 3; ++drag) {
+    SCOPED_TRACE(drag);
+    PressOn(form().Panel1);  // the jump's sample fails and strands the drag
+    sim.MoveTo({500 + drag, 200});
+    sim.Release();
+    EXPECT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
+    EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+    EXPECT_TRUE(Kanvas::Dragging);
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+    EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+  }
+  ExpectUsable();
+}
+
+// ---- The magnifier press --------------------------------------------------------
+
+struct MagnifierFault {
+  const char* name;
+  void (*inject)(SimDesktop&);
+  bool box;          // the error box shows
+  bool swatch_kept;  // otherwise the swatch turns black and the readouts zero
+};
+
+void PrintTo(const MagnifierFault& f, std::ostream* os) { *os << f.name; }
+
+class MagnifierPressFault : public FaultTest,
+                            public ::testing::WithParamInterface<MagnifierFault> {};
+
+TEST_P(MagnifierPressFault, KeepsThePickPointAndLeavesNothingCaptured) {
+  const MagnifierFault& f = GetParam();
+  DragTo({400, 300});
+  const ColorRef swatch = Shown(form().Panel1, {11, 11});
+  const std::string hex = form().SpeedButton1->Caption();
+  f.inject(sim);
+  std::size_t boxes = 0;
+  for (const MouseButton b : {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle}) {
+    SCOPED_TRACE(static_cast<int>(b));
+    PressOn(form().pb, b);
+    sim.Release(b);
+    boxes += f.box ? 1 : 0;
+    EXPECT_EQ(sim.Boxes().size(), boxes);
+    EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+    EXPECT_EQ(Shown(form().Panel1, {11, 11}), f.swatch_kept ? swatch : base::Rgb(0, 0, 0));
+    EXPECT_EQ(form().SpeedButton1->Caption(), f.swatch_kept ? hex : "000000");
+  }
+  ExpectNothingHeld();
+  ExpectUsable();
+}
+
+const MagnifierFault kMagnifierFaults[] = {
+    {"ScreenContextMissing", [](SimDesktop& s) { s.FailScreenContext(true); }, true, true},
+    {"PixelUnreadable", [](SimDesktop& s) { s.FailPixelReads(true); }, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, MagnifierPressFault, ::testing::ValuesIn(kMagnifierFaults),
+                         [](const ::testing::TestParamInfo<MagnifierFault>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// ---- Refused jumps and refused capture ------------------------------------------
+
+constexpr Point kDesktop{900, 650};
+
+struct RefusedJumpBack {
+  const char* name;
+  // Ends a drag with jumps refused; returns where the pointer then is.
+  Point (*end_drag)(FaultTest&);
+};
+
+void PrintTo(const RefusedJumpBack& r, std::ostream* os) { *os << r.name; }
+
+class RefusedJumpBackTest : public FaultTest,
+                            public ::testing::WithParamInterface<RefusedJumpBack> {};
+
+TEST_P(RefusedJumpBackTest, EndsTheDragWithThePointerWhereItIs) {
+  DragTo({400, 300});
+  const Point at = GetParam().end_drag(*this);
+  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  EXPECT_EQ(sim.Pointer(), at);
+  EXPECT_EQ(Kanvas::DragOrigin, Swatch());
+  EXPECT_TRUE(sim.Boxes().empty());
+  ExpectNothingHeld();
+  ExpectUsable();
+}
+
+const RefusedJumpBack kRefusedJumpBacks[] = {
+    {"CancelModeEndingADragTheLeftButtonJoined",
+     [](FaultTest& t) {
+       t.PressOn(t.form().Panel1, MouseButton::kRight);
+       t.sim.MoveTo({410, 310});
+       t.sim.Press(MouseButton::kLeft);
+       t.sim.RefuseJumps(true);
+       t.sim.SendCancelMode();
+       t.sim.Release(MouseButton::kLeft);
+       t.sim.Release(MouseButton::kRight);
+       return Point{410, 310};
+     }},
+    {"ReleaseOverTheSwatchEndingAStrandedDrag",
+     [](FaultTest& t) {
+       t.PressOn(t.form().Panel1);
+       t.sim.MoveTo({410, 310});
+       t.sim.TakeCaptureAway();
+       t.sim.Release();
+       t.sim.RefuseJumps(true);
+       t.sim.MoveTo(kDesktop);
+       t.sim.Press(MouseButton::kRight);
+       const Point corner = t.form().Panel1->ClientToScreen({3, 19});
+       t.sim.MoveTo(corner);
+       t.sim.Release(MouseButton::kRight);
+       EXPECT_EQ(t.sim.ShownCursor(), t.sim.ResourceCursor("CURSOR1"));
+       return corner;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedJumpBackTest, ::testing::ValuesIn(kRefusedJumpBacks),
+                         [](const ::testing::TestParamInfo<RefusedJumpBack>& p) {
+                           return std::string(p.param.name);
+                         });
+
+class RefusedCapture : public FaultTest, public ::testing::WithParamInterface<MouseButton> {};
+
+// Nothing examines the capture request: the drag starts stranded, samples
+// nothing, and the next release over the swatch ends it.
+TEST_P(RefusedCapture, StrandsTheDragFromItsStart) {
+  const MouseButton b = GetParam();
+  sim.RefuseCapture(true);
+  PressOn(form().Panel1, b);
+  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_FALSE(Kanvas::FirstPick);
+  EXPECT_EQ(Screen->Cursor(), kDragCursor);
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  sim.ClearCalls();
+  sim.MoveTo({400, 300});
+  EXPECT_EQ(Samples(), 0);
+  EXPECT_EQ(Kanvas::PickPoint, Point(0, 0));
+  MoveOnto(form().Panel1);
+  sim.Release(b);
+  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(sim.Pointer(), Swatch());
+  EXPECT_TRUE(sim.Boxes().empty());
+  ExpectNothingHeld();
+  ExpectUsable();
+}
+
+std::string ButtonName(const ::testing::TestParamInfo<MouseButton>& p) {
+  static const char* const kNames[] = {"Left", "Right", "Middle"};
+  return kNames[static_cast<int>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedCapture,
+                         ::testing::Values(MouseButton::kLeft, MouseButton::kRight,
+                                           MouseButton::kMiddle),
+                         ButtonName);
+
+// ---- The topmost band -----------------------------------------------------------
+
+TEST_F(FaultTest, RefusedTopmostLeavesButtonAndBandApartUntilTheNextClick) {
+  sim.RefuseTopmost(true);
+  ClickOn(form().bOntop);
+  EXPECT_TRUE(form().bOntop->Down());
+  EXPECT_FALSE(form().Handle()->IsTopmost());
+  EXPECT_TRUE(sim.Boxes().empty());
+  sim.RefuseTopmost(false);
+  ClickOn(form().bOntop);
+  EXPECT_FALSE(form().bOntop->Down());
+  EXPECT_FALSE(form().Handle()->IsTopmost());
+  ClickOn(form().bOntop);
+  EXPECT_TRUE(form().bOntop->Down());
+  EXPECT_TRUE(form().Handle()->IsTopmost());
+  ExpectUsable();
+}
+
+struct BoxBand {
+  const char* name;
+  bool refuse_out;   // stepping out of the band before the box is refused
+  bool refuse_back;  // putting the window back afterwards is refused
+  bool topmost_during_box;
+  bool topmost_after;
+};
+
+void PrintTo(const BoxBand& b, std::ostream* os) { *os << b.name; }
+
+class AboutBoxBand : public FaultTest, public ::testing::WithParamInterface<BoxBand> {};
+
+TEST_P(AboutBoxBand, RefusalShowsTheBoxAndTheNextClickAgreesAgain) {
+  const BoxBand& b = GetParam();
+  ClickOn(form().bOntop);
+  sim.RefuseTopmost(b.refuse_out);
+  sim.on_box = [&](const platform::sim::ShownBox&) {
+    sim.RefuseTopmost(b.refuse_back);
+    return platform::box::kIdOk;
+  };
+  ClickOn(form().SpeedButton3);
+  sim.on_box = nullptr;
+  sim.RefuseTopmost(false);
+  ASSERT_EQ(sim.Boxes().size(), 1u);
+  EXPECT_EQ(sim.Boxes()[0].owner_topmost, b.topmost_during_box);
+  EXPECT_EQ(form().Handle()->IsTopmost(), b.topmost_after);
+  EXPECT_TRUE(form().bOntop->Down());
+  ClickOn(form().bOntop);
+  EXPECT_FALSE(form().bOntop->Down());
+  EXPECT_FALSE(form().Handle()->IsTopmost());
+}
+
+const BoxBand kBoxBands[] = {
+    {"StepOutRefused", true, false, true, true},
+    {"PutBackRefused", false, true, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, AboutBoxBand, ::testing::ValuesIn(kBoxBands),
+                         [](const ::testing::TestParamInfo<BoxBand>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// ---- Cursors --------------------------------------------------------------------
+
+TEST_F(FaultTest, CursorNumberWithoutAnEntryShowsTheArrow) {
+  for (const TCursor number :
+       {TCursor{0}, TCursor{3}, TCursor{7}, crCross, TCursor{32767}, TCursor{-32768}}) {
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(Screen->HasCursor(number));
+    EXPECT_EQ(Screen->Cursors(number), SimDesktop::kArrow);
+  }
+  MoveOnto(form().Panel1);
+  Screen->SetCursor(7);
+  EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR1"));
+  ExpectUsable();
+}
+
+struct MissingCursor {
+  const char* name;
+  const char* resource;
+  bool pick_cursor_shows;  // over the swatch and the magnifier
+  bool drag_cursor_shows;  // during the drag
+};
+
+void PrintTo(const MissingCursor& m, std::ostream* os) { *os << m.name; }
+
+class OneCursorMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
+  void BeforeStart() override { sim.RemoveCursorResource(GetParam().resource); }
+};
+
+TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
+  const MissingCursor& m = GetParam();
+  const auto pick = m.pick_cursor_shows ? sim.ResourceCursor("CURSOR1") : SimDesktop::kArrow;
+  const auto drag = m.drag_cursor_shows ? sim.ResourceCursor("CURSOR2") : SimDesktop::kArrow;
+  MoveOnto(form().pb);
+  EXPECT_EQ(sim.ShownCursor(), pick);
+  MoveOnto(form().Panel1);
+  EXPECT_EQ(sim.ShownCursor(), pick);
+  sim.Press();
+  EXPECT_EQ(sim.ShownCursor(), drag);
+  sim.MoveTo(kDesktop);
+  EXPECT_EQ(sim.ShownCursor(), drag);
+  sim.Release();
+  EXPECT_EQ(sim.ShownCursor(), pick);
+  EXPECT_EQ(Kanvas::PickPoint, kDesktop);
+  ExpectUsable();
+}
+
+const MissingCursor kMissingCursors[] = {
+    {"PickCursor", "CURSOR1", false, true},
+    {"DragCursor", "CURSOR2", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, OneCursorMissing, ::testing::ValuesIn(kMissingCursors),
+                         [](const ::testing::TestParamInfo<MissingCursor>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// ---- Close, the clipboard, start-up -------------------------------------------
+
+// Input still arriving once the window has closed finds no capture resources:
+// it samples nothing, and the drag still ends and returns.
+TEST_F(FaultTest, InputAfterCloseDuringADragSamplesNothing) {
+  PressOn(form().Panel1);
+  sim.MoveTo({400, 300});
+  sim.SendClose(*form().Handle());
+  ASSERT_TRUE(sim.QuitPosted());
+  sim.ClearCalls();
+  sim.MoveTo({410, 310});
+  EXPECT_EQ(Samples(), 0);
+  EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+  sim.Release();
+  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_EQ(sim.Pointer(), Swatch());
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  PressOn(form().pb, MouseButton::kRight);
+  sim.Release(MouseButton::kRight);
+  PressOn(form().Panel1);
+  sim.MoveTo({420, 320});
+  sim.Release();
+  EXPECT_EQ(Samples(), 0);
+  EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+  EXPECT_TRUE(sim.Boxes().empty());
+  ExpectNothingHeld();
+}
+
+TEST_F(FaultTest, ClipboardHeldElsewhereForSeveralClicksShowsABoxForEach) {
+  DragTo({300, 300});
+  ClickOn(form().SpeedButton1);
+  const auto before = sim.ClipboardText();
+  sim.HoldClipboardElsewhere(true);
+  for (std::size_t click = 1; click <= 3; ++click) {
+    ClickOn(form().SpeedButton1);
+    ASSERT_EQ(sim.Boxes().size(), click);
+    EXPECT_EQ(sim.Boxes().back().text, kAccessDenied);
+    EXPECT_EQ(sim.ClipboardText(), before);
+    ExpectNothingHeld();
+  }
+  ExpectUsable();
+}
+
+class NoBitmapAtStart : public FaultTest {
+  void BeforeStart() override { sim.FailBitmaps(true); }
+};
+
+// The creation handler's failure is shown and its remaining steps are
+// skipped; the window opens all the same. The magnifier's bitmap is
+// missing for good, so every drag sample reports it, while a magnifier
+// press and the copy still work.
+TEST_F(NoBitmapAtStart, ShowsTheFailureAndRunsOn) {
+  sim.FailBitmaps(false);
+  ASSERT_EQ(sim.Boxes().size(), 1u);
+  EXPECT_EQ(sim.Boxes()[0].text, "std::bad_alloc.");
+  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
+  EXPECT_TRUE(form().Handle()->IsVisible());
+  EXPECT_FALSE(sim.QuitPosted());
+  const Point at = form().pb->ClientToScreen({30, 9});
+  const ColorRef under = sim.ScreenPixel(at);
+  sim.MoveTo(at);
+  sim.Press(MouseButton::kRight);
+  sim.Release(MouseButton::kRight);
+  EXPECT_EQ(Shown(form().Panel1, {11, 11}), under);
+  EXPECT_EQ(sim.Boxes().size(), 1u);
+  PressOn(form().Panel1);
+  sim.MoveTo({400, 300});
+  sim.Release();
+  EXPECT_EQ(sim.Boxes().size(), 2u);
+  EXPECT_EQ(sim.Boxes().back().text, kNoCanvas);
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  ClickOn(form().SpeedButton1);
+  EXPECT_EQ(sim.ClipboardText(), "#" + form().SpeedButton1->Caption());
+  ExpectNothingHeld();
+}
+
+}  // namespace
+}  // namespace tintova_test
