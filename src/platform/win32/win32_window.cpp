@@ -290,10 +290,13 @@ void Win32Window::MakeTooltip(WPARAM wparam, LPARAM lparam) {
   std::vector<Hint> hints = std::move(hints_);
   hints_.clear();
   if (!platform_.LoadCommonControls()) return;
-  // Owned by this window's top-level window, so it shows above it.
+  // NOTE: SetWindowPos(HWND_TOPMOST) under Wine: a window that owns a popup
+  // does not get the window manager's "above" state, so Stay Topmost would
+  // not hold. The tooltip is therefore owned by nobody; being topmost itself,
+  // it still shows above the window, and this window destroys it.
   tooltip_.Reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                    ::GetModuleHandleA(nullptr), nullptr));
   if (!tooltip_) return;
   for (Hint& hint : hints) AddTool(hint);
