@@ -11,14 +11,9 @@ namespace {
 using platform::sim::ClipboardStep;
 
 std::vector<std::string> ClipboardCalls(const std::vector<std::string>& calls) {
-  static const std::set<std::string> kept{
-      "OpenClipboard", "EmptyClipboard",   "GlobalAlloc(0x2002)", "GlobalAlloc", "GlobalLock",
-      "GlobalUnlock",  "SetClipboardData", "CloseClipboard",      "GlobalFree"};
-  std::vector<std::string> out;
-  for (const std::string& c : calls) {
-    if (kept.count(c) != 0) out.push_back(c);
-  }
-  return out;
+  return CallsAmong(
+      calls, {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalAlloc", "GlobalLock",
+              "GlobalUnlock", "SetClipboardData", "CloseClipboard", "GlobalFree"});
 }
 
 class ClipboardTest : public TintovaTest {

@@ -564,13 +564,7 @@ class Model {
 class Program {
  public:
   Program() {
-    Kanvas::Form1 = nullptr;
-    Kanvas::PickPoint = {};
-    Kanvas::DragOrigin = {};
-    Kanvas::FirstPick = false;
-    Kanvas::Dragging = false;
-    Kanvas::ScreenCanvas.reset();
-    Kanvas::ZoomBitmap.reset();
+    ResetProgramState();
     sim_.SetMonitors({kPrimary, kSecond});
     sim_.SetScreenPattern(UniqueColor);
     runtime_ = std::make_unique<framework::Runtime>(sim_);

@@ -17,14 +17,8 @@ enum class Where { kSwatch, kAtPick, kNearPick, kScreenOrigin, kAtDesktop, kMagn
 // The platform calls that tell what the pick handlers did: pointer reads and
 // jumps, capture, cursor changes, and GetDC for each sample taken.
 std::vector<std::string> PickCalls(const std::vector<std::string>& calls) {
-  static const std::set<std::string> kept{"GetCursorPos",   "SetCursorPos", "SetCapture",
-                                          "ReleaseCapture", "SetCursor",    "RefreshCursor",
-                                          "GetDC"};
-  std::vector<std::string> out;
-  for (const std::string& c : calls) {
-    if (kept.count(c) != 0) out.push_back(c);
-  }
-  return out;
+  return CallsAmong(calls, {"GetCursorPos", "SetCursorPos", "SetCapture", "ReleaseCapture",
+                            "SetCursor", "RefreshCursor", "GetDC"});
 }
 
 class PickTest : public TintovaTest {

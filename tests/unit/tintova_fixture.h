@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "framework/runtime.h"
 #include "platform/sim/sim_desktop.h"
@@ -27,6 +30,27 @@ inline ColorRef UniqueColor(Point p) {
                    static_cast<std::uint8_t>(((x >> 8) & 0xF) | ((y >> 8) << 4)));
 }
 
+// The program's module state as it is when the process starts.
+inline void ResetProgramState() {
+  Kanvas::Form1 = nullptr;
+  Kanvas::PickPoint = {};
+  Kanvas::DragOrigin = {};
+  Kanvas::FirstPick = false;
+  Kanvas::Dragging = false;
+  Kanvas::ScreenCanvas.reset();
+  Kanvas::ZoomBitmap.reset();
+}
+
+// The calls of `calls` that are among `kept`, in their order.
+inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls,
+                                           const std::set<std::string>& kept) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (kept.count(c) != 0) out.push_back(c);
+  }
+  return out;
+}
+
 class TintovaTest : public ::testing::Test {
  public:
   // The colour of a pixel of the magnifier's buffer.
@@ -34,13 +58,7 @@ class TintovaTest : public ::testing::Test {
   Kanvas::TForm1& form() { return *Kanvas::Form1; }
 
   void SetUp() override {
-    Kanvas::Form1 = nullptr;
-    Kanvas::PickPoint = {};
-    Kanvas::DragOrigin = {};
-    Kanvas::FirstPick = false;
-    Kanvas::Dragging = false;
-    Kanvas::ScreenCanvas.reset();
-    Kanvas::ZoomBitmap.reset();
+    ResetProgramState();
     sim.SetScreenPattern(UniqueColor);
     BeforeStart();
     runtime = std::make_unique<framework::Runtime>(sim);
