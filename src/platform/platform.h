@@ -210,7 +210,8 @@ class Platform {
   // Windows and the message loop.
   virtual std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
                                                      WindowListener& listener) = 0;
-  // Dispatches messages until the quit message; returns its exit code.
+  // Dispatches messages until the quit message, or until the message in hand
+  // when PostQuit was called has been dispatched; returns the exit code.
   virtual int RunMessageLoop() = 0;
   virtual void PostQuit(int exit_code) = 0;
   virtual int MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,

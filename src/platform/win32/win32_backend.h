@@ -215,6 +215,10 @@ class Win32Platform final : public Platform {
   PointerClip clip_;
   FontCache fonts_;
   std::vector<ScreenSurface> screens_;
+  // Set by PostQuit: the loop ends after the message in hand even when a
+  // modal loop of the system swallowed the quit message.
+  bool quit_posted_ = false;
+  int quit_code_ = 0;
   HICON big_icon_ = nullptr;    // shared: never destroyed
   HICON small_icon_ = nullptr;  // shared: never destroyed
   UniqueWindowClass window_class_;

@@ -36,6 +36,12 @@ WPARAM HeldKeyBits() {
   return bits;
 }
 
+// Whether the quit message waits in this thread's queue.
+bool QuitPending() {
+  MSG msg{};
+  return ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
 HWND HwndOf(NativeWindow* window) {
   return window ? static_cast<Win32Window*>(window)->hwnd() : nullptr;
 }
@@ -96,6 +102,7 @@ int Win32Platform::RunMessageLoop() {
     if (result == 0) return static_cast<int>(msg.wParam);
     if (result == -1) return -1;
     Dispatch(msg);
+    if (quit_posted_ && !QuitPending()) return quit_code_;
   }
 }
 
@@ -112,7 +119,15 @@ void Win32Platform::PumpMessages(DWORD max_wait_ms) {
   }
 }
 
-void Win32Platform::PostQuit(int exit_code) { ::PostQuitMessage(exit_code); }
+void Win32Platform::PostQuit(int exit_code) {
+  // NOTE: PostQuitMessage inside Wine's window-move loop (a close while the
+  // title is dragged): the loop takes WM_QUIT and does not post it again, as
+  // Windows' modal loops do. With the flag set and no quit message waiting,
+  // the loop ends once the message in hand has been dispatched.
+  quit_posted_ = true;
+  quit_code_ = exit_code;
+  ::PostQuitMessage(exit_code);
+}
 
 bool Win32Platform::LoadCommonControls() noexcept {
   // Loaded by name rather than imported: loading the library registers all

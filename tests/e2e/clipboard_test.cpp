@@ -1,0 +1,173 @@
+// The clipboard copy, checked through X: a click on the hex button puts "#RRGGBB" of the colour
+// it shows on the clipboard, a press that is released off the button copies nothing, and a
+// clipboard that another program keeps open brings the error box and leaves the clipboard as
+// it was.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "e2e/program.h"
+#include "e2e/window_tools.h"
+#include "e2e/x_desktop.h"
+
+namespace e2e {
+namespace {
+
+using layout::OnScreen;
+
+// A test pattern of two colours side by side, away from the program. The colours mix digits
+// and letters, so the copy shows its case.
+constexpr Rect kPatternBounds{500, 300, 64, 32};
+constexpr Pixel kLeftColour = 0x1A2B3C;
+constexpr Pixel kRightColour = 0xE5D4C3;
+constexpr Point kLeftPick{516, 316};
+constexpr Point kRightPick{548, 316};
+
+Image TwoColourPattern() {
+  Image image(kPatternBounds.width, kPatternBounds.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.At(x, y) = x < image.width / 2 ? kLeftColour : kRightColour;
+    }
+  }
+  return image;
+}
+
+class ClipboardTest : public TintovaTest {
+ protected:
+  void SetUp() override {
+    TintovaTest::SetUp();
+    if (HasFatalFailure()) return;
+    const Image pattern = TwoColourPattern();
+    pattern_.emplace(desktop_, kPatternBounds, pattern);
+    ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == pattern; }))
+        << "the test pattern did not show";
+  }
+
+  static constexpr Point kSwatchCentre = OnScreen(layout::kSwatch.Center());
+  static constexpr Point kHexCentre = parts::kHexButton.Center();
+
+  testing::AssertionResult CursorHotspotBecomes(Point hotspot, const char* why) {
+    Point seen;
+    if (WaitFor([&] { return (seen = desktop_.Cursor().hotspot) == hotspot; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << why << ": the cursor's hotspot is " << seen << ", not " << hotspot;
+  }
+
+  // One drag pick from the swatch to a point of the pattern that has `colour`.
+  testing::AssertionResult PickAt(Point on_screen, Pixel colour) {
+    if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
+    HeldButton held = desktop_.Press();
+    // The drag cursor shows once the press has been handled, after the jump that a later drag
+    // starts with: only then may the pointer move.
+    if (auto started = CursorHotspotBecomes(kDragCursorHotspot, "after the press on the swatch");
+        !started) {
+      return started;
+    }
+    if (auto moved = MovePointerTo(on_screen); !moved) return moved;
+    if (!WaitFor([&] { return Grab(layout::kSwatchInterior).AllPixelsAre(colour); })) {
+      return testing::AssertionFailure() << "the swatch did not show " << RgbText(colour);
+    }
+    held.Release();
+    if (!WaitFor([&] { return desktop_.Pointer() == kSwatchCentre; })) {
+      return testing::AssertionFailure() << "the pointer did not come back after the release";
+    }
+    return MovePointerTo(kRestingPoint);
+  }
+
+  // Clicks the hex button and reads the clipboard once the copy has reached X; reading earlier
+  // could make Wine's clipboard bridge race the program's own copy.
+  testing::AssertionResult CopyGives(std::string_view expected) {
+    watch_.Reset();
+    if (auto clicked = Click(
+            kHexCentre, [&] { return watch_.NewOwners() > 0; }, "no one took the clipboard");
+        !clicked) {
+      return clicked;
+    }
+    const auto text = ReadClipboard();
+    if (text == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the clipboard holds " << (text ? "\"" + *text + "\"" : "nothing") << ", not \""
+           << expected << "\"";
+  }
+
+  ClipboardWatch watch_;
+  std::optional<PatternWindow> pattern_;
+};
+
+TEST_F(ClipboardTest, ClickCopiesTheShownColourAsHashAndUpperCaseHex) {
+  EXPECT_TRUE(CopyGives("#000000")) << "before any pick";
+  ASSERT_TRUE(PickAt(kLeftPick, kLeftColour));
+  EXPECT_TRUE(CopyGives("#1A2B3C"));
+  ASSERT_TRUE(PickAt(kRightPick, kRightColour));
+  EXPECT_TRUE(CopyGives("#E5D4C3"));
+}
+
+// Where a press on the hex button is released.
+struct ReleaseOff {
+  const char* name;
+  Point at;  // on the screen
+};
+
+void PrintTo(const ReleaseOff& release, std::ostream* out) { *out << release.name; }
+
+class ClipboardReleaseOffTest : public ClipboardTest,
+                                public testing::WithParamInterface<ReleaseOff> {};
+
+TEST_P(ClipboardReleaseOffTest, PressOnTheButtonReleasedOffItCopiesNothing) {
+  ASSERT_TRUE(CopyGives("#000000"));
+  ASSERT_TRUE(PickAt(kLeftPick, kLeftColour));
+  watch_.Reset();
+
+  ASSERT_TRUE(MovePointerTo(OnScreen(kHexCentre)));
+  HeldButton held = desktop_.Press();
+  ASSERT_TRUE(MovePointerTo(GetParam().at));
+  held.Release();
+  // The program handles input in order: once it has set the pick cursor for a later hover over
+  // the swatch, it has handled the release.
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
+  ASSERT_TRUE(MovePointerTo(kSwatchCentre));
+  ASSERT_TRUE(CursorHotspotBecomes(kPickCursorHotspot, "hovering over the swatch"));
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
+
+  EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the release";
+  EXPECT_EQ(ReadClipboard(), "#000000");
+  EXPECT_TRUE(CopyGives("#1A2B3C")) << "a click after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ClipboardReleaseOffTest,
+    testing::Values(ReleaseOff{"OutsideTheWindow", {900, 500}},
+                    ReleaseOff{"OnTheDecimalReadout", OnScreen(Point{100, 60})}),
+    [](const testing::TestParamInfo<ReleaseOff>& release) { return release.param.name; });
+
+TEST_F(ClipboardTest, HeldClipboardBringsTheErrorBoxAndLeavesTheClipboardAsItWas) {
+  ASSERT_TRUE(CopyGives("#000000"));
+  ASSERT_TRUE(PickAt(kLeftPick, kLeftColour));
+  watch_.Reset();
+  ClipboardHolder holder;
+
+  ASSERT_TRUE(Click(
+      kHexCentre, [&] { return !Boxes().empty(); }, "no error box showed"));
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no error box showed";
+  EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
+  EXPECT_EQ(MessageBoxFaults(ListWin32Windows(), {"System Error.  Code: 5.", true}), "");
+
+  ASSERT_EQ(holder.LetGo(), kExitedWithZero) << "clipboard_holder.exe";
+  EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the failed copy";
+  EXPECT_EQ(ReadClipboard(), "#000000");
+
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the error box is not active, so Enter cannot reach it";
+  TapKey(desktop_, "Return");
+  ASSERT_TRUE(BoxesGo()) << "after Enter";
+  EXPECT_TRUE(CopyGives("#1A2B3C")) << "after the error box closed";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,293 @@
+// Tintova's window as a user handles it, checked through X and, for message boxes, through
+// Win32: the title drag, Stay Topmost, the title's colours as the activation comes and goes,
+// the About box, Minimize and Close.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "e2e/program.h"
+#include "e2e/window_tools.h"
+#include "e2e/x_desktop.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using layout::OnScreen;
+
+constexpr const char* kAbove = "_NET_WM_STATE_ABOVE";
+constexpr const char* kHidden = "_NET_WM_STATE_HIDDEN";
+
+// The title strip; with the body it makes up the window but for the title-row buttons, whose
+// flat faces may still show the pointer's last visit after a restore.
+constexpr Rect kTitleStrip{0, 0, 64, 19};
+
+class WindowTest : public TintovaTest {
+ protected:
+  // Polls until the main window's client area lies at `bounds`.
+  testing::AssertionResult WindowComesTo(const Rect& bounds) {
+    std::optional<ClientWindow> main;
+    if (WaitFor([&] { return (main = MainWindow()) && main->bounds == bounds; })) {
+      return testing::AssertionSuccess();
+    }
+    if (!main) return testing::AssertionFailure() << "the main window is no longer listed";
+    return testing::AssertionFailure()
+           << "the window is at " << main->bounds << ", not at " << bounds;
+  }
+
+  // The first half of a title drag, as a hand does it: the press, and once the window manager
+  // has taken the move over, the move by `by`, with the button still held.
+  testing::AssertionResult HoldTitleMovedBy(Point in_window, Point by) {
+    const Point from = OnScreen(in_window);
+    if (auto moved = MovePointerTo(from); !moved) return moved;
+    held_.emplace(desktop_.Press());
+    // NOTE: openbox moves the window for Wine (_NET_WM_MOVERESIZE), showing "fleur" meanwhile.
+    if (!WaitFor([&] { return CursorName(desktop_) == kMoveCursor; })) {
+      return testing::AssertionFailure() << "no window move started at " << in_window;
+    }
+    if (auto moved = MovePointerTo(from + by); !moved) return moved;
+    return WindowComesTo(layout::kWindow.Offset(by));
+  }
+
+  // The release that ends a title drag by `by`; returns once the move is over in the program too.
+  // NOTE: Wine's move loop runs on in the program until it next wakes and finds the button up;
+  // what it takes meanwhile goes through that loop (a close request is lost there), and it ends
+  // with a release of its own where the pointer is then. An input after openbox has ended the
+  // move wakes it: a hover over the hex button, whose raised face shows that the program has
+  // handled the input (a stray release does nothing there).
+  testing::AssertionResult ReleaseTitle(Point by) {
+    held_.reset();
+    if (!WaitFor([&] { return CursorName(desktop_) != kMoveCursor; })) {
+      return testing::AssertionFailure() << "the window move did not end at the release";
+    }
+    const Rect hex = OnScreen(parts::kHexButton).Offset(by);
+    if (auto moved = MovePointerTo(hex.Center()); !moved) return moved;
+    // The raised face's top edge: the button's right column lies outside its panel.
+    const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
+    if (!WaitFor([&] {
+          return desktop_.PixelAt(hex.Origin()) == light &&
+                 desktop_.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
+        })) {
+      return testing::AssertionFailure() << "the hex button did not rise under the pointer after "
+                                         << "the move; the pointer is at " << desktop_.Pointer();
+    }
+    return MovePointerTo(kRestingPoint);
+  }
+
+  testing::AssertionResult DragTitle(Point in_window, Point by) {
+    auto followed = HoldTitleMovedBy(in_window, by);
+    if (auto released = ReleaseTitle(by); !released) return released;
+    return followed;
+  }
+
+  testing::AssertionResult Activates(XWindowId window, const char* what) {
+    Activate(desktop_, window);
+    if (WaitFor([&] { return ActiveWindow(desktop_) == window; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << what << " did not become active";
+  }
+
+  testing::AssertionResult ShowsUp(TestWindow& window) {
+    if (WaitFor([&] { return IsShown(desktop_, window.id()); })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the test window did not map";
+  }
+
+  static constexpr const char* kMoveCursor = "fleur";
+  std::optional<HeldButton> held_;  // released before the program is closed
+};
+
+// Press-drag-releases on the title move the window by the drag.
+class TitleDragTest : public WindowTest, public testing::WithParamInterface<Point> {};
+
+TEST_P(TitleDragTest, MovesTheWindowByTheDrag) { EXPECT_TRUE(DragTitle(GetParam(), {40, 30})); }
+
+INSTANTIATE_TEST_SUITE_P(Grips, TitleDragTest,
+                         testing::Values(parts::kTitleText, Point{0, 0}, Point{0, 19},
+                                         Point{100, 19}, Point{137, 19}),
+                         [](const testing::TestParamInfo<Point>& point) {
+                           return "At" + std::to_string(point.param.x) + "x" +
+                                  std::to_string(point.param.y);
+                         });
+
+// A press-drag-release elsewhere leaves the window in place. With the button still held, the
+// pointer first goes where a flat button then changes its face: the program has handled the
+// press before the drag goes on. The window must then still be where it was, and a title drag
+// afterwards must move it from there.
+struct StillGrip {
+  const char* name;
+  Point at;         // in the window
+  Point held_over;  // where the pointer goes with the button held
+  Point face;       // a pixel of the window that then turns to `face_colour`
+  int face_colour;  // a system colour index
+};
+
+void PrintTo(const StillGrip& grip, std::ostream* out) { *out << grip.name; }
+
+class StillGripTest : public WindowTest, public testing::WithParamInterface<StillGrip> {};
+
+TEST_P(StillGripTest, DragLeavesTheWindowInPlace) {
+  const StillGrip& grip = GetParam();
+  const Pixel changed = PrefixSystemColors().Of(grip.face_colour);
+  ASSERT_TRUE(MovePointerTo(OnScreen(grip.at)));
+  ASSERT_NE(PixelAt(grip.face), changed) << "before the press";
+  HeldButton held = desktop_.Press();
+  ASSERT_TRUE(MovePointerTo(OnScreen(grip.held_over)));
+  ASSERT_TRUE(WaitFor([&] {
+    const auto main = MainWindow();
+    return main && main->bounds == layout::kWindow && PixelAt(grip.face) == changed;
+  })) << "the program did not take the press at "
+      << grip.at << " as its own";
+  ASSERT_TRUE(MovePointerTo(OnScreen(grip.at + Point{40, 30})));
+  held.Release();
+  ASSERT_TRUE(WindowComesTo(layout::kWindow)) << "after the drag from " << grip.at;
+  EXPECT_TRUE(DragTitle(parts::kTitleText, {-30, 20})) << "a title drag afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grips, StillGripTest,
+    testing::Values(
+        // The title-row panel's free edge: held over About, its face rises (its top-left pixel
+        // turns to the highlight colour).
+        StillGrip{"ButtonPanelTopLeft",
+                  {64, 0},
+                  parts::kAboutButton.Center(),
+                  parts::kAboutButton.Origin(),
+                  syscolor::kBtnHighlight},
+        StillGrip{"ButtonPanelRightEdge",
+                  {137, 10},
+                  parts::kAboutButton.Center(),
+                  parts::kAboutButton.Origin(),
+                  syscolor::kBtnHighlight},
+        // The body, on the hex button: the button sinks (its top-left pixel turns to the
+        // shadow colour).
+        StillGrip{"Body", {100, 40}, {100, 40}, parts::kHexButton.Origin(), syscolor::kBtnShadow}),
+    [](const testing::TestParamInfo<StillGrip>& grip) { return grip.param.name; });
+
+TEST_F(WindowTest, StayTopmostKeepsTheWindowAboveAnActivatedWindowUntilClickedAgain) {
+  const Image body = Grab(parts::kBody);
+  ASSERT_TRUE(Click(
+      parts::kTopmostButton.Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
+
+  constexpr Pixel kCoverColour = 0x20C040;
+  TestWindow cover(desktop_, {150, 60, 260, 170}, kCoverColour);
+  ASSERT_TRUE(ShowsUp(cover));
+  ASSERT_TRUE(Activates(cover.id(), "the covering window"));
+  const Rect covered = cover.Bounds();
+  ASSERT_TRUE(covered.Contains(layout::kWindow.Origin()) &&
+              covered.Contains(layout::kWindow.Origin() +
+                               Point{layout::kWindow.width - 1, layout::kWindow.height - 1}))
+      << "the window manager put the covering window at " << covered;
+  ASSERT_TRUE(WaitFor([&] { return desktop_.PixelAt(covered.Origin()) == kCoverColour; }))
+      << "the covering window does not show";
+  Image seen;
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::kBody)) == body; }))
+      << "the body is covered: " << DescribeDifference(seen, body);
+
+  ASSERT_TRUE(Click(
+      parts::kTopmostButton.Center(), [&] { return !MainWindowHas(kAbove); }, "still above"));
+  ASSERT_TRUE(Activates(cover.id(), "the covering window"));
+  EXPECT_TRUE(WaitFor([&] { return Grab(parts::kBody).AllPixelsAre(kCoverColour); }))
+      << "the window still shows above the active window";
+}
+
+TEST_F(WindowTest, ModalBoxTakesTheTopmostWindowOutOfTheTopmostBandWhileItShows) {
+  ASSERT_TRUE(Click(
+      parts::kTopmostButton.Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
+  ASSERT_TRUE(Click(
+      parts::kAboutButton.Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no About box showed";
+  EXPECT_TRUE(StateBecomes(kAbove, false)) << "while the About box shows";
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the About box is not active";
+  TapKey(desktop_, "Return");
+  ASSERT_TRUE(BoxesGo());
+  EXPECT_TRUE(StateBecomes(kAbove, true)) << "after the About box closed";
+}
+
+TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
+  const Pixel active = PrefixSystemColors().Of(syscolor::kActiveCaption);
+  const Pixel inactive = PrefixSystemColors().Of(syscolor::kInactiveCaption);
+  ASSERT_NE(active, inactive) << "the prefix's colours cannot tell the two apart";
+  ASSERT_TRUE(Activates(main_window_, "the program's window"));
+  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, active, "active at the start"));
+
+  TestWindow other(desktop_, {700, 400, 200, 150}, 0x4080C0);
+  ASSERT_TRUE(ShowsUp(other));
+  ASSERT_TRUE(Activates(other.id(), "another window"));
+  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, inactive, "with another window active"));
+
+  ASSERT_TRUE(Activates(main_window_, "the program's window"));
+  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, active, "active again"));
+}
+
+TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
+  ASSERT_TRUE(Click(
+      parts::kAboutButton.Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no About box showed";
+  EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
+  EXPECT_EQ(MessageBoxFaults(ListWin32Windows(), {"Tintova v1.0", false}), "");
+
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the About box is not active, so Enter cannot reach it";
+  TapKey(desktop_, "Return");
+  ASSERT_TRUE(BoxesGo()) << "after Enter";
+  EXPECT_TRUE(program_->Running());
+  for (const auto& window : ListWin32Windows()) {
+    if (window.text == "Tintova") {
+      EXPECT_FALSE(window.Disabled()) << "the main window stays disabled after the box";
+    }
+  }
+}
+
+TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
+  const Image title = Grab(kTitleStrip);
+  const Image body = Grab(parts::kBody);
+  ASSERT_TRUE(Click(
+      parts::kMinimizeButton.Center(),
+      [&] {
+        const auto main = MainWindow();
+        return main && (!IsShown(desktop_, main->id) || main->HasState(kHidden));
+      },
+      "the window still shows"));
+
+  // As a task bar restores it.
+  Activate(desktop_, main_window_);
+  ASSERT_TRUE(WaitFor([&] {
+    const auto main = MainWindow();
+    return main && IsShown(desktop_, main->id) && !main->HasState(kHidden);
+  })) << "the window did not come back";
+  EXPECT_TRUE(WindowComesTo(layout::kWindow));
+  Image seen;
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::kBody)) == body; }))
+      << "the body after the restore: " << DescribeDifference(seen, body);
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(kTitleStrip)) == title; }))
+      << "the title after the restore: " << DescribeDifference(seen, title);
+}
+
+TEST_F(WindowTest, CloseRequestDuringATitleDragEndsTheProgram) {
+  constexpr Point kBy{40, 30};
+  ASSERT_TRUE(HoldTitleMovedBy(parts::kTitleText, kBy));
+  // As the window manager's close (Alt+F4) asks while the window moves.
+  desktop_.RequestClose(main_window_);
+  held_.reset();
+  const auto status = program_->WaitForExit(10s);
+  ASSERT_TRUE(status) << "the program still runs after a close request during a title drag";
+  EXPECT_EQ(*status, kExitedWithZero);
+}
+
+TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
+  ASSERT_TRUE(Click(
+      parts::kCloseButton.Center(), [&] { return !program_->Running(); }, "the program runs on"));
+  const auto status = program_->WaitForExit(10s);
+  ASSERT_TRUE(status) << "the program still runs after the Close button";
+  EXPECT_EQ(*status, kExitedWithZero);
+}
+
+}  // namespace
+}  // namespace e2e

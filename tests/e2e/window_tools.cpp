@@ -1,0 +1,480 @@
+#include "e2e/window_tools.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace e2e {
+namespace {
+
+Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// A file descriptor that this object owns.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The X pixel value of a colour in the default visual.
+unsigned long PixelValue(Display* display, Pixel colour) {
+  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  auto scaled = [](int value, unsigned long mask) -> unsigned long {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
+  };
+  return scaled(Red(colour), visual->red_mask) | scaled(Green(colour), visual->green_mask) |
+         scaled(Blue(colour), visual->blue_mask);
+}
+
+// Where Wine's processes write: the desktop's log, or nowhere.
+// NOTE: Wine processes that a helper may start inherit its output and outlive the test; ctest
+// waits for every holder of its pipes, so the helper must not get them.
+int OpenWineLog() {
+  const char* dir = std::getenv("TINTOVA_DESKTOP_DIR");
+  if (dir != nullptr && *dir != '\0') {
+    const std::string path = std::string(dir) + "/wine.log";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+  }
+  return open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
+// The Windows path under Wine of a path of this machine (drive Z: is the root).
+std::string WinePath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    fields.emplace_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      default:
+        out += text[i];
+    }
+  }
+  return out;
+}
+
+std::uint64_t Hex(const std::string& field) { return std::stoull(field, nullptr, 16); }
+
+// A line of text for a failure message, with line breaks shown.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+TestWindow::TestWindow(XDesktop& desktop, const Rect& bounds, Pixel colour) : desktop_(desktop) {
+  Display* d = desktop_.display();
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = PixelValue(d, colour);
+  window_ = XCreateWindow(d, DefaultRootWindow(d), bounds.x, bounds.y,
+                          static_cast<unsigned>(bounds.width), static_cast<unsigned>(bounds.height),
+                          0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+  XStoreName(d, window_, "Tintova test window");
+  // NOTE: openbox places a new window where it sees fit unless WM_NORMAL_HINTS say that the
+  // user chose the place.
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = bounds.x;
+  size.y = bounds.y;
+  size.width = bounds.width;
+  size.height = bounds.height;
+  XSetWMNormalHints(d, window_, &size);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(d, window_, &hints);
+  XMapRaised(d, window_);
+  XSync(d, False);
+}
+
+TestWindow::~TestWindow() {
+  XDestroyWindow(desktop_.display(), window_);
+  XSync(desktop_.display(), False);
+}
+
+Rect TestWindow::Bounds() {
+  Display* d = desktop_.display();
+  Window root = None;
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  XGetGeometry(d, window_, &root, &x, &y, &width, &height, &border, &depth);
+  XTranslateCoordinates(d, window_, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+void Activate(XDesktop& desktop, XWindowId window) {
+  Display* d = desktop.display();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern(d, "_NET_ACTIVE_WINDOW");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager or task bar, which the window manager obeys
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(d, False);
+}
+
+XWindowId ActiveWindow(XDesktop& desktop) {
+  Display* d = desktop.display();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_ACTIVE_WINDOW"), 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &remaining, &data);
+  const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+  if (status != Success || data == nullptr || format != 32 || count != 1) return 0;
+  // NOTE: XGetWindowProperty hands format-32 items out in longs.
+  return *reinterpret_cast<const unsigned long*>(data);
+}
+
+bool IsShown(XDesktop& desktop, XWindowId window) {
+  XWindowAttributes attributes{};
+  // A window that is gone fails here; the harness records X errors instead of ending.
+  if (XGetWindowAttributes(desktop.display(), window, &attributes) == 0) return false;
+  return attributes.map_state == IsViewable;
+}
+
+std::optional<XWindowId> TransientFor(XDesktop& desktop, XWindowId window) {
+  Window owner = None;
+  if (XGetTransientForHint(desktop.display(), window, &owner) == 0) return std::nullopt;
+  return owner;
+}
+
+void TapKey(XDesktop& desktop, std::string_view key) {
+  Display* d = desktop.display();
+  const KeySym symbol = XStringToKeysym(std::string(key).c_str());
+  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(d, symbol);
+  if (code == 0) throw std::invalid_argument("no key " + std::string(key) + " on the keyboard");
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+}
+
+std::string CursorName(XDesktop& desktop) {
+  const std::unique_ptr<XFixesCursorImage, int (*)(void*)> cursor(
+      XFixesGetCursorImage(desktop.display()), XFree);
+  if (!cursor) throw std::runtime_error("XFixesGetCursorImage failed");
+  return cursor->name != nullptr ? cursor->name : "";
+}
+
+struct ClipboardWatch::Connection {
+  struct Close {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  std::unique_ptr<Display, Close> display;
+  int event_base = 0;
+};
+
+ClipboardWatch::ClipboardWatch() : connection_(std::make_unique<Connection>()) {
+  connection_->display.reset(XOpenDisplay(nullptr));
+  Display* d = connection_->display.get();
+  if (d == nullptr) throw std::runtime_error("the clipboard watch cannot open the X display");
+  int error_base = 0;
+  int major = 5;
+  int minor = 0;
+  if (!XFixesQueryExtension(d, &connection_->event_base, &error_base) ||
+      !XFixesQueryVersion(d, &major, &minor)) {
+    throw std::runtime_error("the X server has no XFixes");
+  }
+  XFixesSelectSelectionInput(d, DefaultRootWindow(d), Intern(d, "CLIPBOARD"),
+                             XFixesSetSelectionOwnerNotifyMask);
+  XSync(d, False);
+}
+
+ClipboardWatch::~ClipboardWatch() = default;
+
+int ClipboardWatch::Taken() {
+  Display* d = connection_->display.get();
+  while (XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type == connection_->event_base + XFixesSelectionNotify) ++taken_;
+  }
+  return taken_;
+}
+
+int ClipboardWatch::NewOwners() { return Taken() - seen_; }
+
+ClipboardHolder::ScratchFolder::ScratchFolder() {
+  char path[] = "/tmp/tintova-holder-XXXXXX";
+  if (mkdtemp(path) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = path;
+}
+
+ClipboardHolder::ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ClipboardHolder::ClipboardHolder() {
+  const std::string ready = folder_.path() + "/ready";
+  const OwnedFd log(OpenWineLog());
+  process_.emplace(std::vector<std::string>{"wine", WinBuildFile("clipboard_holder.exe"),
+                                            WinePath(ready), WinePath(folder_.path() + "/stop")},
+                   log.get(), log.get());
+  WaitFor([&] { return std::filesystem::exists(ready) || !process_->Running(); },
+          std::chrono::seconds(20));
+  if (!std::filesystem::exists(ready)) {
+    std::ostringstream message;
+    message << "clipboard_holder.exe did not take the clipboard";
+    if (const auto status = process_->WaitForExit(std::chrono::milliseconds(0))) {
+      message << " (" << *status << ")";
+    }
+    throw std::runtime_error(message.str());
+  }
+}
+
+ClipboardHolder::~ClipboardHolder() {
+  try {
+    LetGo();
+  } catch (...) {
+    // The process is killed when its owner goes below.
+  }
+}
+
+std::optional<ExitStatus> ClipboardHolder::LetGo() {
+  if (process_->Running()) {
+    const OwnedFd stop(
+        open((folder_.path() + "/stop").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  }
+  return process_->WaitForExit(std::chrono::seconds(10));
+}
+
+std::vector<Win32Window> ParseWinList(std::string_view output) {
+  std::vector<Win32Window> windows;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    std::string_view line = output.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const std::vector<std::string> f = SplitFields(line);
+    if (f[0] == "window" && f.size() == 11) {
+      Win32Window window;
+      window.handle = Hex(f[1]);
+      window.owner = Hex(f[2]);
+      window.style = static_cast<std::uint32_t>(Hex(f[3]));
+      window.ex_style = static_cast<std::uint32_t>(Hex(f[4]));
+      window.bounds = {std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8])};
+      window.class_name = Unescaped(f[9]);
+      window.text = Unescaped(f[10]);
+      windows.push_back(std::move(window));
+    } else if (f[0] == "control" && f.size() == 6 && !windows.empty()) {
+      windows.back().controls.push_back({Unescaped(f[4]), Unescaped(f[5]),
+                                         static_cast<std::uint32_t>(Hex(f[1])), f[2] == "1",
+                                         f[3] == "1"});
+    } else {
+      throw std::runtime_error("winlist.exe printed an unknown line: " + std::string(line));
+    }
+  }
+  return windows;
+}
+
+std::vector<Win32Window> ListWin32Windows() { return ParseWinList(RunHelper("winlist.exe")); }
+
+std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const MessageBoxLook& look) {
+  constexpr std::string_view kDialogClass = "#32770";
+  std::vector<const Win32Window*> mains;
+  for (const auto& window : windows) {
+    if (window.class_name != kDialogClass && window.text == "Tintova") mains.push_back(&window);
+  }
+  if (mains.size() != 1) {
+    return " " + std::to_string(mains.size()) + " main windows titled Tintova;";
+  }
+  const Win32Window& main = *mains.front();
+  std::vector<const Win32Window*> owned;
+  for (const auto& window : windows) {
+    if (window.owner == main.handle) owned.push_back(&window);
+  }
+  if (owned.size() != 1) {
+    return " the main window owns " + std::to_string(owned.size()) + " visible windows;";
+  }
+  const Win32Window& box = *owned.front();
+  std::ostringstream faults;
+  if (box.class_name != kDialogClass) faults << " the owned window is a " << box.class_name << ";";
+  if (box.text != "Tintova") faults << " the box is titled " << Quoted(box.text) << ";";
+  if (!main.Disabled()) faults << " the main window is enabled while the box shows;";
+  std::vector<std::string> texts;
+  std::vector<std::string> buttons;
+  bool icon = false;
+  for (const auto& control : box.controls) {
+    if (!control.visible) continue;
+    if (control.class_name == "Button") buttons.push_back(control.text);
+    if (control.class_name == "Static" && !control.text.empty()) texts.push_back(control.text);
+    icon = icon || control.shows_icon;
+  }
+  if (texts.size() != 1) {
+    faults << " " << texts.size() << " texts;";
+  } else if (texts.front().rfind(look.text_start, 0) != 0) {
+    faults << " the text is " << Quoted(texts.front()) << ";";
+  }
+  if (icon != look.icon) faults << (icon ? " an icon shows;" : " no icon shows;");
+  if (buttons != std::vector<std::string>{"OK"}) {
+    faults << " the buttons are";
+    for (const auto& button : buttons) faults << " " << Quoted(button);
+    faults << ";";
+  }
+  return faults.str();
+}
+
+void TintovaTest::SetUp() {
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
+  program_.emplace(desktop_, "tintova.exe");
+  const auto window = program_->WaitForWindow("Tintova");
+  ASSERT_TRUE(window) << "no window titled Tintova appeared";
+  main_window_ = window->id;
+  // The red swatch tells that the window has been painted.
+  ASSERT_TRUE(WaitFor([&] { return Grab(layout::kSwatchInterior).AllPixelsAre(0xFF0000); }))
+      << "the swatch did not turn red at the start";
+}
+
+testing::AssertionResult TintovaTest::MovePointerTo(Point on_screen) {
+  desktop_.MoveTo(on_screen);
+  if (WaitFor([&] { return desktop_.Pointer() == on_screen; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the pointer did not reach " << on_screen;
+}
+
+testing::AssertionResult TintovaTest::Click(Point in_window, const std::function<bool()>& effect,
+                                            const char* what) {
+  if (auto moved = MovePointerTo(layout::OnScreen(in_window)); !moved) return moved;
+  desktop_.Press().Release();
+  // NOTE: a ButtonRelease can reach Wine with the place of a pointer move sent after it (seen
+  // under openbox, whose button bindings hold pointer events back for a moment); a click on a
+  // button then ends off the button and does nothing.
+  const bool seen = WaitFor(effect);
+  if (auto moved = MovePointerTo(kRestingPoint); !moved) return moved;
+  if (seen) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "after a click at " << in_window << ": " << what;
+}
+
+std::optional<ClientWindow> TintovaTest::MainWindow() {
+  for (auto& window : desktop_.ClientWindows()) {
+    if (window.id == main_window_) return std::move(window);
+  }
+  return std::nullopt;
+}
+
+bool TintovaTest::MainWindowHas(std::string_view state) {
+  const auto main = MainWindow();
+  return main && main->HasState(state);
+}
+
+testing::AssertionResult TintovaTest::StateBecomes(std::string_view state, bool present) {
+  std::optional<ClientWindow> main;
+  if (WaitFor([&] { return (main = MainWindow()) && main->HasState(state) == present; })) {
+    return testing::AssertionSuccess();
+  }
+  auto failure = testing::AssertionFailure();
+  if (!main) return failure << "the main window is no longer listed";
+  failure << "the main window " << (present ? "lacks " : "still has ") << state << "; its states:";
+  for (const auto& s : main->states) failure << " " << s;
+  return failure;
+}
+
+std::vector<ClientWindow> TintovaTest::Boxes() {
+  std::vector<ClientWindow> boxes;
+  for (auto& window : program_->Windows()) {
+    if (window.id != main_window_ && window.name == "Tintova") boxes.push_back(std::move(window));
+  }
+  return boxes;
+}
+
+std::optional<ClientWindow> TintovaTest::WaitForBox() {
+  std::vector<ClientWindow> boxes;
+  if (!WaitFor([&] { return (boxes = Boxes()).size() == 1; })) return std::nullopt;
+  return std::move(boxes.front());
+}
+
+testing::AssertionResult TintovaTest::BoxesGo() {
+  std::size_t count = 0;
+  if (WaitFor([&] { return (count = Boxes().size()) == 0; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << count << " message boxes still show";
+}
+
+testing::AssertionResult TintovaTest::PixelBecomes(Point in_window, Pixel colour,
+                                                   const char* what) {
+  Pixel seen = 0;
+  if (WaitFor([&] { return (seen = PixelAt(in_window)) == colour; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << what << ": window pixel " << in_window << " is "
+                                     << RgbText(seen) << ", not " << RgbText(colour);
+}
+
+}  // namespace e2e

@@ -1,0 +1,202 @@
+// What the end-to-end tests of Tintova's window and clipboard need beyond x_desktop.h and
+// program.h: a running Tintova with clicks on its parts, windows of our own that the window
+// manager activates and stacks like a program's, activation and keys through X, a watch on the
+// clipboard's owner, helper processes that hold the clipboard, and the Win32 view of the
+// prefix's windows from winlist.exe.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/program.h"
+#include "e2e/x_desktop.h"
+
+namespace e2e {
+
+// More of Tintova's parts, in pixels of its window (layout:: in program.h has the rest).
+namespace parts {
+// A pixel of the title label's background that the text never touches.
+inline constexpr Point kTitleBackground{5, 3};
+inline constexpr Point kTitleText{32, 9};
+// The flat buttons of the title row.
+inline constexpr Rect kAboutButton{65, 1, 18, 17};
+inline constexpr Rect kTopmostButton{83, 1, 18, 17};
+inline constexpr Rect kMinimizeButton{101, 1, 18, 17};
+inline constexpr Rect kCloseButton{119, 1, 18, 17};
+inline constexpr Rect kBody{0, 20, 138, 53};
+inline constexpr Rect kHexButton{76, 21, 61, 22};
+}  // namespace parts
+
+// The hotspots of Tintova's own cursors, which tell them from the arrow and from each other.
+inline constexpr Point kPickCursorHotspot{10, 10};
+inline constexpr Point kDragCursorHotspot{12, 12};
+
+// An ordinary top-level window of our own, filled with one colour. Unlike a PatternWindow the
+// window manager manages it (frames, stacks and activates it as a program's window), so it can
+// take the activation away from Tintova or cover it. The X server paints it from its
+// background, so it needs no event loop.
+class TestWindow {
+ public:
+  TestWindow(XDesktop& desktop, const Rect& bounds, Pixel colour);
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+  ~TestWindow();
+  XWindowId id() const { return window_; }
+  // Where its client area is on the screen now (the window manager may have framed it).
+  Rect Bounds();
+
+ private:
+  XDesktop& desktop_;
+  XWindowId window_ = 0;
+};
+
+// Asks the window manager to activate a window, as a task bar does (_NET_ACTIVE_WINDOW sent to
+// the root); an iconified window is restored.
+void Activate(XDesktop& desktop, XWindowId window);
+// The window that the window manager calls active (0 for none).
+XWindowId ActiveWindow(XDesktop& desktop);
+// Whether the window and all its ancestors are mapped.
+bool IsShown(XDesktop& desktop, XWindowId window);
+// The window's WM_TRANSIENT_FOR, if set.
+std::optional<XWindowId> TransientFor(XDesktop& desktop, XWindowId window);
+// Presses and releases a key through XTest; `key` is a keysym name such as "Return".
+void TapKey(XDesktop& desktop, std::string_view key);
+// The name of the X cursor as XFixes reports it ("fleur" while openbox moves a window), empty
+// for a cursor without one.
+std::string CursorName(XDesktop& desktop);
+
+// Counts the times any client takes the CLIPBOARD selection from when it is made. Each copy into
+// the Win32 clipboard makes Wine take the selection anew, so a new owner tells that a copy has
+// reached X and the clipboard can be read without racing the copy.
+class ClipboardWatch {
+ public:
+  ClipboardWatch();  // its own X connection, so its events mix with nobody's
+  ClipboardWatch(const ClipboardWatch&) = delete;
+  ClipboardWatch& operator=(const ClipboardWatch&) = delete;
+  ~ClipboardWatch();
+  // How often the selection has been taken since the watch was made or last reset.
+  int NewOwners();
+  void Reset() { seen_ = Taken(); }
+
+ private:
+  int Taken();
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+  int seen_ = 0;
+  int taken_ = 0;
+};
+
+// clipboard_holder.exe running under Wine with the clipboard open; closes it and ends when this
+// object lets go (at the latest when it goes).
+class ClipboardHolder {
+ public:
+  ClipboardHolder();  // throws when the helper does not hold the clipboard within seconds
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+  ~ClipboardHolder();
+  // Tells the helper to close the clipboard and waits for it to end; its exit status.
+  std::optional<ExitStatus> LetGo();
+
+ private:
+  // A scratch folder for the helper's signal files, removed with everything in it.
+  class ScratchFolder {
+   public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+    const std::string& path() const { return path_; }
+
+   private:
+    std::string path_;
+  };
+
+  ScratchFolder folder_;
+  std::optional<ChildProcess> process_;  // ends before the folder goes
+};
+
+// A control of a dialog box as winlist.exe reports it.
+struct Win32Control {
+  std::string class_name;
+  std::string text;
+  std::uint32_t style = 0;
+  bool visible = false;
+  bool shows_icon = false;
+};
+
+// A visible top-level window of the prefix as winlist.exe reports it.
+struct Win32Window {
+  std::uint64_t handle = 0;
+  std::uint64_t owner = 0;
+  std::uint32_t style = 0;
+  std::uint32_t ex_style = 0;
+  Rect bounds;
+  std::string class_name;
+  std::string text;
+  std::vector<Win32Control> controls;                           // for dialog boxes (#32770) only
+  bool Disabled() const { return (style & 0x08000000u) != 0; }  // WS_DISABLED
+};
+
+// Parses the output of winlist.exe.
+std::vector<Win32Window> ParseWinList(std::string_view output);
+// Runs winlist.exe.
+std::vector<Win32Window> ListWin32Windows();
+
+// What a message box of the program must be.
+struct MessageBoxLook {
+  std::string_view text_start;
+  bool icon = false;
+};
+
+// Faults of the prefix's windows against one modal message box of Tintova: class #32770, title
+// "Tintova", owned by Tintova's main window (which it disables), a text that starts as given, an
+// icon or none, and one button, OK. Empty when there are none.
+std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const MessageBoxLook& look);
+
+// Tintova started afresh for each test, with the pointer at rest and the window painted.
+class TintovaTest : public testing::Test {
+ protected:
+  // Where the pointer rests between actions: away from the program and from every window that
+  // the tests show, so that no hint pops up over what a test reads.
+  static constexpr Point kRestingPoint{1100, 700};
+
+  void SetUp() override;
+
+  // Moves the pointer and waits until X has it there.
+  testing::AssertionResult MovePointerTo(Point on_screen);
+  // A left click at a point of the window. The pointer goes back to rest once `effect` holds:
+  // moved away at once, the release could reach the program at the pointer's new place.
+  testing::AssertionResult Click(Point in_window, const std::function<bool()>& effect,
+                                 const char* what);
+
+  // The main window as the window manager lists it now (its states and place), if it is listed.
+  std::optional<ClientWindow> MainWindow();
+  bool MainWindowHas(std::string_view state);
+  // Polls until the main window has the _NET_WM_STATE or lacks it.
+  testing::AssertionResult StateBecomes(std::string_view state, bool present);
+  // The program's other windows titled "Tintova": its message boxes.
+  std::vector<ClientWindow> Boxes();
+  // Polls until the program shows exactly one message box.
+  std::optional<ClientWindow> WaitForBox();
+  // Polls until the program shows no message box.
+  testing::AssertionResult BoxesGo();
+
+  Image Grab(const Rect& in_window) { return desktop_.Grab(layout::OnScreen(in_window)); }
+  Pixel PixelAt(Point in_window) { return desktop_.PixelAt(layout::OnScreen(in_window)); }
+  // Polls until the pixel of the window has the colour.
+  testing::AssertionResult PixelBecomes(Point in_window, Pixel colour, const char* what);
+
+  XDesktop desktop_;
+  std::optional<Program> program_;
+  XWindowId main_window_ = 0;
+};
+
+}  // namespace e2e
