@@ -51,9 +51,6 @@ inline constexpr int kBtnFace = 15;
 inline constexpr int kBtnShadow = 16;
 inline constexpr int kBtnHighlight = 20;
 inline constexpr int kInactiveCaptionText = 19;
-inline constexpr int k3dDkShadow = 21;
-inline constexpr int kInfoText = 23;
-inline constexpr int kInfoBk = 24;
 }  // namespace syscolor
 
 // Message box flags and results, as the system numbers them.
