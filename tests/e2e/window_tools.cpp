@@ -154,20 +154,7 @@ TestWindow::~TestWindow() {
   XSync(desktop_.display(), False);
 }
 
-Rect TestWindow::Bounds() {
-  Display* d = desktop_.display();
-  Window root = None;
-  Window child = None;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  XGetGeometry(d, window_, &root, &x, &y, &width, &height, &border, &depth);
-  XTranslateCoordinates(d, window_, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-  return {x, y, static_cast<int>(width), static_cast<int>(height)};
-}
+Rect TestWindow::Bounds() { return desktop_.BoundsOf(window_).value_or(Rect{}); }
 
 void Activate(XDesktop& desktop, XWindowId window) {
   Display* d = desktop.display();

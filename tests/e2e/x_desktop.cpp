@@ -332,23 +332,30 @@ std::vector<ClientWindow> XDesktop::ClientWindows() {
     if (auto states = ReadProperty(d, id, Intern(d, "_NET_WM_STATE"))) {
       for (const unsigned long atom : states->longs) window.states.push_back(AtomName(d, atom));
     }
-    Window geometry_root = None;
-    Window child = None;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    const bool alive = WithoutXErrors(d, [&] {
-      XGetGeometry(d, id, &geometry_root, &x, &y, &width, &height, &border, &depth);
-      XTranslateCoordinates(d, id, root, 0, 0, &x, &y, &child);
-    });
-    if (!alive) continue;  // closed while we looked
-    window.bounds = {x, y, static_cast<int>(width), static_cast<int>(height)};
+    const std::optional<Rect> bounds = BoundsOf(id);
+    if (!bounds) continue;  // closed while we looked
+    window.bounds = *bounds;
     windows.push_back(std::move(window));
   }
   return windows;
+}
+
+std::optional<Rect> XDesktop::BoundsOf(XWindowId window) {
+  Display* d = display();
+  Window geometry_root = None;
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  const bool alive = WithoutXErrors(d, [&] {
+    XGetGeometry(d, window, &geometry_root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  });
+  if (!alive) return std::nullopt;
+  return Rect{x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
 std::optional<FrameExtents> XDesktop::FrameExtentsOf(XWindowId window) {

@@ -156,6 +156,8 @@ class XDesktop {
   CursorImage Cursor();
 
   std::vector<ClientWindow> ClientWindows();
+  // A window's client area on the root, or nothing when the window is gone.
+  std::optional<Rect> BoundsOf(XWindowId window);
   std::optional<FrameExtents> FrameExtentsOf(XWindowId window);
   // The images of _NET_WM_ICON (ARGB), largest first as the window lists them.
   std::vector<Image> IconsOf(XWindowId window);

@@ -218,18 +218,19 @@ void SimDesktop::PaintInvalid() {
   // Painting may invalidate again; a few rounds settle it.
   for (int round = 0; round < 8; ++round) {
     bool painted = false;
-    std::function<void(SimWindow*)> paint = [&](SimWindow* w) {
-      if (!w->visible_) return;
-      if (w->invalid_) {
-        w->Paint();
-        painted = true;
-      }
-      for (SimWindow* child : w->children_) paint(child);
-    };
-    const std::vector<SimWindow*> tops = top_levels_;
-    for (SimWindow* top : tops) paint(top);
+    for (std::size_t i = 0; i < top_levels_.size(); ++i) PaintTree(*top_levels_[i], painted);
     if (!painted) return;
   }
+}
+
+void SimDesktop::PaintTree(SimWindow& window, bool& painted) {
+  if (!window.visible_) return;
+  if (window.invalid_) {
+    window.Paint();
+    painted = true;
+  }
+  for (std::size_t i = 0; i < window.children_.size(); ++i)
+    PaintTree(*window.children_[i], painted);
 }
 
 void SimDesktop::TakeCaptureAway() { capture_ = nullptr; }

@@ -160,6 +160,7 @@ class SimDesktop final : public Platform {
   void DispatchButton(MouseButton button, bool down);
   void SetHover(SimWindow* window);
   void PaintInvalid();
+  void PaintTree(SimWindow& window, bool& painted);
   void Forget(SimWindow* window);
   void Raise(SimWindow* window);
   void SetAppActive(bool active);
