@@ -1,4 +1,4 @@
-// Wall time of one capture of the real window (framework, TForm1::Capture,
+// Wall time of one capture of the real window (framework, MainWindow::Capture,
 // the Win32 backend) against the bare platform calls of one capture, over a
 // still screen. Prints both medians and their ratio.
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "framework/application.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   constexpr int kBatch = 100;
   const auto os = platform::CreateWin32Platform();
   framework::Runtime runtime(*os);
-  Application->Initialize();
-  Application->SetTitle("Tintova");
-  Application->CreateForm(Kanvas::Form1);
-  Kanvas::Form1->Show();
+  framework::TheApplication()->Initialize();
+  framework::TheApplication()->SetTitle("Tintova");
+  framework::TheApplication()->CreateForm(tintova::g_main_window);
+  tintova::g_main_window->Show();
   bench::PlacePointer(400, 300);
   bench::PumpMessages();
 
@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
   bare.reserve(static_cast<std::size_t>(total));
   // Warm both paths, then alternate batches so drift affects both alike.
   for (int i = 0; i < kBatch; ++i) {
-    Kanvas::Form1->Capture(false);
+    tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
     floor.Run();
   }
   for (int done = 0; done < total; done += kBatch) {
-    TimeBatch(program, kBatch, [] { Kanvas::Form1->Capture(false); });
+    TimeBatch(program, kBatch,
+              [] { tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier); });
     TimeBatch(bare, kBatch, [&] { floor.Run(); });
     bench::PumpMessages();
   }
@@ -66,6 +67,6 @@ int main(int argc, char** argv) {
   std::printf("Capture (program):    median %.1f us\n", program_median);
   std::printf("bare platform calls:  median %.1f us\n", bare_median);
   std::printf("ratio: %.3f\n", program_median / bare_median);
-  Kanvas::Form1->Close();
+  tintova::g_main_window->Close();
   return 0;
 }

@@ -1,5 +1,5 @@
 // The cost of one capture on the simulated desktop, natively, with Google
-// Benchmark: TForm1::Capture against the bare platform calls of one capture
+// Benchmark: MainWindow::Capture against the bare platform calls of one capture
 // (the difference is the framework's and the program's own work), and a
 // whole pointer move of a drag (routing, capture, repaint). Every benchmark
 // also reports the heap allocations per iteration, counted by replacing the
@@ -13,7 +13,7 @@
 
 #include "framework/runtime.h"
 #include "platform/sim/sim_desktop.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 #include "window/program.h"
 
 namespace {
@@ -76,21 +76,17 @@ void Advance() { g_shift = (g_shift + 1) % 256; }
 class Picker {
  public:
   Picker() {
-    Kanvas::Form1 = nullptr;
-    Kanvas::PickPoint = {};
-    Kanvas::DragOrigin = {};
-    Kanvas::FirstPick = false;
-    Kanvas::Dragging = false;
+    tintova::g_main_window = nullptr;
     // The call log is for tests; it would allocate at every call.
     sim.RecordCalls(false);
     sim.SetScreenPattern(ShiftingPicture);
     runtime_ = std::make_unique<framework::Runtime>(sim);
-    Kanvas::RunProgram();
+    tintova::RunProgram();
     sim.MoveTo({400, 300});
   }
   ~Picker() {
     runtime_.reset();
-    Kanvas::Form1 = nullptr;
+    tintova::g_main_window = nullptr;
   }
   Picker(const Picker&) = delete;
   Picker& operator=(const Picker&) = delete;
@@ -115,7 +111,8 @@ void Measure(benchmark::State& state, F&& body) {
 // Capture on a screen that does not change: the readouts stay as they are.
 void CaptureStill(benchmark::State& state) {
   Picker picker;
-  Measure(state, [] { Kanvas::Form1->Capture(false); });
+  Measure(state,
+          [] { tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier); });
 }
 BENCHMARK(CaptureStill);
 
@@ -125,7 +122,7 @@ void CaptureChanging(benchmark::State& state) {
   Picker picker;
   Measure(state, [] {
     Advance();
-    Kanvas::Form1->Capture(false);
+    tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
   });
 }
 BENCHMARK(CaptureChanging);
@@ -156,7 +153,7 @@ BENCHMARK(PlatformFloor);
 // list of windows to paint).
 void DragMove(benchmark::State& state) {
   Picker picker;
-  const framework::TControl* swatch = Kanvas::Form1->Panel1;
+  const framework::Control* swatch = tintova::g_main_window->swatch;
   picker.sim.MoveTo(swatch->ClientToScreen({swatch->Width() / 2, swatch->Height() / 2}));
   picker.sim.Press();
   int step = 0;

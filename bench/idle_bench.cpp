@@ -1,4 +1,4 @@
-// Tintova at rest: starts the real window (framework, TForm1, the Win32
+// Tintova at rest: starts the real window (framework, MainWindow, the Win32
 // backend) with the pointer elsewhere, lets the start-up settle, then runs a
 // message loop of its own for a few seconds and counts everything the
 // thread handles. An idle picker has no timers and nothing to wake it up.
@@ -10,7 +10,7 @@
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "process_probe.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
   framework::Runtime runtime(*os);
   // Far from the window, so that no move, hover or hint reaches it.
   bench::PlacePointer(1000, 700);
-  Application->Initialize();
-  Application->SetTitle("Tintova");
-  Application->CreateForm(Kanvas::Form1);
-  Kanvas::Form1->Show();
+  framework::TheApplication()->Initialize();
+  framework::TheApplication()->SetTitle("Tintova");
+  framework::TheApplication()->CreateForm(tintova::g_main_window);
+  tintova::g_main_window->Show();
   bench::PumpFor(kSettleMs);
 
   const bench::MemoryUse memory = bench::ReadMemoryUse();
@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
               memory.private_source);
   std::printf("committed private pages after start: %lld KB\n",
               memory.committed_private_bytes / 1024);
-  Kanvas::Form1->Close();
+  tintova::g_main_window->Close();
   return 0;
 }

@@ -1,4 +1,4 @@
-// A long session of the real window (framework, TForm1, the Win32 backend):
+// A long session of the real window (framework, MainWindow, the Win32 backend):
 // a drag of many moves, each a capture, over a picture in which every pixel
 // differs, the pointer stepping to a new pixel every few moves so that the
 // magnifier, the swatch and both readouts change and the window repaints;
@@ -13,10 +13,11 @@
 
 #include "capture_floor.h"
 #include "framework/application.h"
+#include "framework/clipboard.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "process_probe.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void Move(int move) {
     const int step = move / kStepEvery;
     bench::PlacePointer(kPictureLeft + 8 + step % kSpan, kPictureTop + 8 + (step / kSpan) % kSpan);
   }
-  Kanvas::Form1->Capture(false);
+  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
   if (move % kStepEvery == kStepEvery - 1) bench::PumpMessages();
 }
 
@@ -54,7 +55,7 @@ int Copy(int count) {
   int refused = 0;
   for (int i = 0; i < count; ++i) {
     try {
-      Kanvas::Form1->SpeedButton1Click(Kanvas::Form1->SpeedButton1);
+      framework::CopyToClipboard("#" + tintova::g_main_window->hex_button->Caption());
     } catch (const std::exception&) {
       ++refused;
     }
@@ -77,10 +78,10 @@ int main(int argc, char** argv) {
   const auto os = platform::CreateWin32Platform();
   framework::Runtime runtime(*os);
   const bench::PictureWindow picture(kPictureLeft, kPictureTop);
-  Application->Initialize();
-  Application->SetTitle("Tintova");
-  Application->CreateForm(Kanvas::Form1);
-  Kanvas::Form1->Show();
+  framework::TheApplication()->Initialize();
+  framework::TheApplication()->SetTitle("Tintova");
+  framework::TheApplication()->CreateForm(tintova::g_main_window);
+  tintova::g_main_window->Show();
   bench::PumpFor(500);
   std::printf("objects: %s; private memory: %s; committed: private pages (VirtualQuery)\n",
               bench::CountGuiObjects().source, bench::ReadMemoryUse().private_source);
@@ -107,6 +108,6 @@ int main(int argc, char** argv) {
 
   std::printf("moves: %.1f s (%.0f us each); copies: %.1f s; copies refused: %d\n", move_seconds,
               move_seconds * 1e6 / moves, copy_seconds, refused);
-  Kanvas::Form1->Close();
+  tintova::g_main_window->Close();
   return 0;
 }

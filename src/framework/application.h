@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "framework/runtime.h"
 #include "platform/platform.h"
 
 namespace framework {
@@ -18,10 +19,12 @@ namespace framework {
 inline constexpr int kNotifyAppActivate = 1;
 inline constexpr int kNotifyAppDeactivate = 2;
 
-class TApplication : public TObject {
+class Application {
  public:
-  TApplication() = default;
-  ~TApplication() override;
+  Application() = default;
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   void Initialize() {}
   const std::string& Title() const { return title_; }
@@ -44,10 +47,10 @@ class TApplication : public TObject {
       ::operator delete(memory);
       throw;
     }
-    Adopt(std::unique_ptr<TForm>(form));
+    Adopt(std::unique_ptr<Form>(form));
   }
 
-  TForm* MainForm() const { return main_form_; }
+  Form* MainForm() const { return main_form_; }
   // Shows the main form, then dispatches messages until terminated; returns
   // the exit status.
   int Run();
@@ -55,10 +58,10 @@ class TApplication : public TObject {
   bool Terminated() const { return terminated_; }
   void Minimize();
 
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
+  NotifyEvent on_activate;
+  NotifyEvent on_deactivate;
   // Hint display for the controls that ask for it.
-  bool ShowHint = true;
+  bool show_hint = true;
 
   // The default handling of an exception that escaped a handler: cancel any
   // mouse capture, then show the message in the error box.
@@ -71,11 +74,11 @@ class TApplication : public TObject {
   int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
 
  private:
-  void Adopt(std::unique_ptr<TForm> form);
+  void Adopt(std::unique_ptr<Form> form);
 
   std::string title_;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* main_form_ = nullptr;
+  std::vector<std::unique_ptr<Form>> forms_;
+  Form* main_form_ = nullptr;
   bool terminated_ = false;
 };
 
@@ -84,27 +87,28 @@ class TApplication : public TObject {
 void ShowMessage(std::string_view text);
 
 // The screen-wide cursor table and the application-wide cursor.
-class TScreen : public TObject {
+class Screen {
  public:
   // A cursor of 0 leaves the number without an entry.
-  void SetCursors(TCursor number, platform::CursorId cursor);
+  void SetCursors(ScreenCursor number, platform::CursorId cursor);
   // The entry for a number, or the system arrow when it has none.
-  platform::CursorId Cursors(TCursor number) const;
-  bool HasCursor(TCursor number) const { return cursors_.count(number) != 0; }
+  platform::CursorId Cursors(ScreenCursor number) const;
+  // A cursor from the program's resources, 0 when there is none.
+  static platform::CursorId LoadCursorResource(const char* name);
 
-  TCursor Cursor() const { return cursor_; }
-  // Shows the new shape at once: a number other than crDefault everywhere
+  ScreenCursor Cursor() const { return cursor_; }
+  // Shows the new shape at once: a number other than kDefaultCursor everywhere
   // the program's windows are (during a capture, all over the screen);
-  // crDefault gives the control under the pointer its own cursor back.
-  void SetCursor(TCursor cursor);
+  // kDefaultCursor gives the control under the pointer its own cursor back.
+  void SetCursor(ScreenCursor cursor);
 
-  TForm* ActiveForm() const { return active_form_; }
-  void SetActiveForm(TForm* form) { active_form_ = form; }
+  Form* ActiveForm() const { return active_form_; }
+  void SetActiveForm(Form* form) { active_form_ = form; }
 
  private:
-  std::map<TCursor, platform::CursorId> cursors_;
-  TCursor cursor_ = crDefault;
-  TForm* active_form_ = nullptr;
+  std::map<ScreenCursor, platform::CursorId> cursors_;
+  ScreenCursor cursor_ = kDefaultCursor;
+  Form* active_form_ = nullptr;
 };
 
 }  // namespace framework

@@ -1,5 +1,5 @@
-// Controls of the framework: the non-windowed TControl (painted on and fed
-// by its parent), the windowed TWinControl (a native window of its own), and
+// Controls of the framework: the non-windowed Control (painted on and fed
+// by its parent), the windowed WindowedControl (a native window of its own), and
 // the concrete classes the program's window is built from.
 #pragma once
 
@@ -15,47 +15,53 @@
 
 namespace framework {
 
-class TObject {
- public:
-  virtual ~TObject() = default;
+// A number in the screen's cursor table.
+using ScreenCursor = std::int16_t;
+inline constexpr ScreenCursor kDefaultCursor = 0;
+inline constexpr ScreenCursor kCrossCursor = -3;
+
+using platform::HAlign;
+using platform::MouseButton;
+using platform::VAlign;
+
+// The buttons and keys held during a mouse event, and whether it was the
+// second press of a double click.
+using ShiftState = unsigned;
+namespace shift {
+inline constexpr ShiftState kShift = 0x01;
+inline constexpr ShiftState kControl = 0x04;
+inline constexpr ShiftState kLeft = 0x08;
+inline constexpr ShiftState kRight = 0x10;
+inline constexpr ShiftState kMiddle = 0x20;
+inline constexpr ShiftState kDouble = 0x40;
+}  // namespace shift
+
+// What a mouse event tells its handler: the button (for presses and
+// releases), what was held, and the point in the control's client area.
+struct MouseArgs {
+  MouseButton button = MouseButton::kLeft;
+  ShiftState shift = 0;
+  base::Point at;
 };
 
-using TCursor = std::int16_t;
-inline constexpr TCursor crDefault = 0;
-inline constexpr TCursor crCross = -3;
+using NotifyEvent = Event<>;
+using MouseEvent = Event<const MouseArgs&>;
 
-enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+class WindowedControl;
 
-using TShiftState = unsigned;
-inline constexpr TShiftState ssShift = 0x01;
-inline constexpr TShiftState ssCtrl = 0x04;
-inline constexpr TShiftState ssLeft = 0x08;
-inline constexpr TShiftState ssRight = 0x10;
-inline constexpr TShiftState ssMiddle = 0x20;
-inline constexpr TShiftState ssDouble = 0x40;
-
-enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
-
-using TNotifyEvent = TEvent<TObject*>;
-using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
-using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
-using TCloseEvent = TEvent<TObject*, TCloseAction&>;
-
-class TWinControl;
-
-class TControl : public TObject {
+class Control {
  public:
-  explicit TControl(std::string name) : name_(std::move(name)) {}
-  ~TControl() override;
-  TControl(const TControl&) = delete;
-  TControl& operator=(const TControl&) = delete;
+  explicit Control(std::string name) : name_(std::move(name)) {}
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
 
   const std::string& Name() const { return name_; }
   virtual bool Windowed() const { return false; }
 
-  TWinControl* Parent() const { return parent_; }
+  WindowedControl* Parent() const { return parent_; }
   // Makes the control the last (topmost) child of `parent`.
-  void SetParent(TWinControl* parent);
+  void SetParent(WindowedControl* parent);
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
@@ -69,35 +75,35 @@ class TControl : public TObject {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view caption);
-  TColor Color() const { return color_; }
-  void SetColor(TColor color);
+  Color Background() const { return color_; }
+  void SetBackground(Color color);
   // The control's font: its parent's unless it has one of its own.
-  const TFont& Font() const;
-  void SetFont(const TFont& font);
-  void SetFontColor(TColor color);
+  const Font& EffectiveFont() const;
+  void SetFont(const Font& font);
+  void SetFontColor(Color color);
   bool ParentFont() const { return !own_font_; }
 
-  std::string Hint;
-  bool ShowHint = false;
-  bool ParentShowHint = true;
+  std::string hint;
+  bool show_hint = false;
+  bool parent_show_hint = true;
   // Whether the control shows its hint: its own setting, or its parent's.
   bool EffectiveShowHint() const;
 
-  TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  ScreenCursor Cursor() const { return cursor_; }
+  void SetCursor(ScreenCursor cursor) { cursor_ = cursor; }
   bool Visible() const { return visible_; }
 
-  TMouseEvent OnMouseDown;
-  TMouseEvent OnMouseUp;
-  TMouseMoveEvent OnMouseMove;
-  TNotifyEvent OnClick;
+  MouseEvent on_mouse_down;
+  MouseEvent on_mouse_up;
+  MouseEvent on_mouse_move;
+  NotifyEvent on_click;
 
   // Asks for a repaint of the control's area.
   virtual void Invalidate();
 
   // Whether the control holds the mouse capture, for itself or, when it has
   // no window, through its parent's window.
-  bool MouseCapture() const;
+  bool HasMouseCapture() const;
   void SetMouseCapture(bool capture);
 
   // One client mouse message for this control, at a point in its own client
@@ -111,65 +117,60 @@ class TControl : public TObject {
   virtual void MouseLeave() {}
 
   // Paints a non-windowed control onto its parent's canvas.
-  virtual void Paint(TCanvas& /*canvas*/) {}
+  virtual void Paint(Canvas& /*canvas*/) {}
 
  protected:
-  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseMove(TShiftState shift, int x, int y);
-  virtual void Click() { OnClick(this); }
+  virtual void MouseDown(const MouseArgs& args) { on_mouse_down(args); }
+  virtual void MouseUp(const MouseArgs& args) { on_mouse_up(args); }
+  virtual void MouseMove(const MouseArgs& args) { on_mouse_move(args); }
+  virtual void Click() { on_click(); }
   // Redraws after a change of look; non-windowed controls repaint their area.
   void Changed() { Invalidate(); }
   // The canvas rectangle of a non-windowed control: its bounds in the parent.
   base::Rect PaintRect() const { return bounds_; }
 
  private:
-  friend class TWinControl;
+  friend class WindowedControl;
   std::string name_;
-  TWinControl* parent_ = nullptr;
+  WindowedControl* parent_ = nullptr;
   base::Rect bounds_;
   std::string caption_;
-  TColor color_ = clBtnFace;
-  TFont font_;
+  Color color_ = kButtonFace;
+  Font font_;
   bool own_font_ = false;
-  TCursor cursor_ = crDefault;
+  ScreenCursor cursor_ = kDefaultCursor;
   bool visible_ = true;
-  bool left_button_down_ = false;
-  unsigned left_press_epoch_ = 0;  // g_left_epoch at that press
 };
 
-class TWinControl : public TControl {
+class WindowedControl : public Control {
  public:
-  explicit TWinControl(std::string name) : TControl(std::move(name)), listener_(*this) {}
-  ~TWinControl() override;
+  explicit WindowedControl(std::string name) : Control(std::move(name)), listener_(*this) {}
+  ~WindowedControl() override;
 
   bool Windowed() const override { return true; }
-  platform::NativeWindow* Handle() const { return window_.get(); }
-  bool HandleAllocated() const { return window_ != nullptr; }
+  platform::NativeWindow* Window() const { return window_.get(); }
+  bool HasWindow() const { return window_ != nullptr; }
   // Creates the native window of this control and of its windowed
   // descendants, parents first.
-  void CreateHandle();
+  void CreateWindows();
 
-  const std::vector<TControl*>& Controls() const { return controls_; }
+  const std::vector<Control*>& Controls() const { return controls_; }
   // The topmost visible non-windowed child at a client point, or null.
-  TControl* ControlAtPos(base::Point client) const;
+  Control* ControlAtPos(base::Point client) const;
 
   void Invalidate() override;
   void InvalidateRect(const base::Rect& r);
   void SetBounds(int left, int top, int width, int height) override;
-
-  // The non-windowed child holding the capture through this window.
-  TControl* CaptureControl() const { return capture_control_; }
 
  protected:
   // The parameters the native window is created with; derived classes may
   // adjust them after calling the base.
   virtual void CreateParams(platform::WindowParams& params);
   // Paints the control's own face; the non-windowed children follow.
-  virtual void PaintWindow(TCanvas& /*canvas*/) {}
+  virtual void PaintWindow(Canvas& /*canvas*/) {}
   // Non-client hit test; the default keeps the system's answer.
   virtual int NCHitTest(base::Point screen, int default_code);
-  virtual void HandleWindowCreated() {}
+  virtual void WindowCreated() {}
 
   // What the window reports. Every entry point guards against exceptions
   // and hands them to the application's error box.
@@ -177,7 +178,8 @@ class TWinControl : public TControl {
   virtual void WmMouse(const platform::MouseEvent& event);
   virtual void WmMouseLeave();
   virtual int WmHitTest(base::Point screen, int default_code);
-  virtual bool WmSetCursor(int hit_code);
+  virtual bool WmSetCursor(int hit_code, base::Point client);
+  virtual void WmCaptureLost();
   virtual void WmCancelMode();
   virtual void WmClose() {}
   virtual void WmActivate(bool /*active*/) {}
@@ -185,18 +187,21 @@ class TWinControl : public TControl {
   virtual void WmNotification(int /*code*/) {}
 
  private:
-  friend class TControl;
+  friend class Control;
   // Passes the window's reports on to the control.
   class Listener final : public platform::WindowListener {
    public:
-    explicit Listener(TWinControl& control) : control_(control) {}
+    explicit Listener(WindowedControl& control) : control_(control) {}
     void OnPaint(platform::Surface& surface) override { control_.WmPaint(surface); }
     void OnMouse(const platform::MouseEvent& event) override { control_.WmMouse(event); }
     void OnMouseLeave() override { control_.WmMouseLeave(); }
     int OnHitTest(base::Point screen, int default_code) override {
       return control_.WmHitTest(screen, default_code);
     }
-    bool OnSetCursor(int hit_code) override { return control_.WmSetCursor(hit_code); }
+    bool OnSetCursor(int hit_code, base::Point client) override {
+      return control_.WmSetCursor(hit_code, client);
+    }
+    void OnCaptureLost() override { control_.WmCaptureLost(); }
     void OnCloseRequest() override { control_.WmClose(); }
     void OnActivate(bool active) override { control_.WmActivate(active); }
     void OnAppActivate(bool active) override { control_.WmActivateApp(active); }
@@ -204,93 +209,87 @@ class TWinControl : public TControl {
     void OnNotification(int code) override { control_.WmNotification(code); }
 
    private:
-    TWinControl& control_;
+    WindowedControl& control_;
   };
 
-  void SetHover(TControl* control);
+  void SetHover(Control* control);
+  // The control that holds the capture through this window, if any.
+  Control* CaptureHolderHere() const;
   // Hands the system the hints of this control and its non-windowed children.
   void RegisterHints();
 
   Listener listener_;
 
-  std::vector<TControl*> controls_;
+  std::vector<Control*> controls_;
   std::unique_ptr<platform::NativeWindow> window_;
-  TControl* capture_control_ = nullptr;
-  TControl* hover_ = nullptr;
+  Control* hover_ = nullptr;
   bool repaint_requested_ = false;
 };
 
-enum class TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised };
+enum class BevelCut : std::uint8_t { kNone, kLowered, kRaised };
 
-class TPanel : public TWinControl {
+class Panel : public WindowedControl {
  public:
-  using TWinControl::TWinControl;
-  TBevelCut BevelOuter = TBevelCut::bvRaised;
+  using WindowedControl::WindowedControl;
+  BevelCut bevel = BevelCut::kRaised;
 
  protected:
-  void PaintWindow(TCanvas& canvas) override;
+  void PaintWindow(Canvas& canvas) override;
 };
 
 // The double-buffered paint box: a window that shows a 32-bit buffer of its
 // own size. The buffer is made when the window is; repaints copy it out
 // unchanged, so it keeps whatever was last drawn into it.
-class TPaintBox32 : public TWinControl {
+class PaintBox : public WindowedControl {
  public:
-  using TWinControl::TWinControl;
-  TBitmap32& Buffer() { return *buffer_; }
+  using WindowedControl::WindowedControl;
+  PixelBuffer& Buffer() { return *buffer_; }
   bool BufferAllocated() const { return buffer_ != nullptr; }
 
  protected:
-  void PaintWindow(TCanvas& canvas) override;
-  void HandleWindowCreated() override;
+  void PaintWindow(Canvas& canvas) override;
+  void WindowCreated() override;
 
  private:
-  std::unique_ptr<TBitmap32> buffer_;
+  std::unique_ptr<PixelBuffer> buffer_;
 };
-
-enum class TAlignment : std::uint8_t { taLeftJustify, taCenter, taRightJustify };
-enum class TTextLayout : std::uint8_t { tlTop, tlCenter };
 
 // An opaque single-line text.
-class TLabel : public TControl {
+class Label : public Control {
  public:
-  using TControl::TControl;
-  TAlignment Alignment = TAlignment::taLeftJustify;
-  TTextLayout Layout = TTextLayout::tlTop;
-  bool AutoSize = true;
-  void Paint(TCanvas& canvas) override;
+  using Control::Control;
+  HAlign alignment = HAlign::kLeft;
+  VAlign layout = VAlign::kTop;
+  bool auto_size = true;
+  void Paint(Canvas& canvas) override;
 };
 
-enum class TBevelStyle : std::uint8_t { bsLowered, bsRaised };
-
 // A one-pixel box frame, transparent inside.
-class TBevel : public TControl {
+class Bevel : public Control {
  public:
-  using TControl::TControl;
-  TBevelStyle Style = TBevelStyle::bsLowered;
-  void Paint(TCanvas& canvas) override;
+  using Control::Control;
+  BevelCut style = BevelCut::kLowered;
+  void Paint(Canvas& canvas) override;
 };
 
 // A push button without focus. Flat: no frame until the pointer is over it.
-// With a GroupIndex it is a toggle that stays down after a click.
-class TSpeedButton : public TControl {
+// With a group_index it is a toggle that stays down after a click.
+class FlatButton : public Control {
  public:
-  using TControl::TControl;
-  bool Flat = false;
-  int GroupIndex = 0;
-  bool AllowAllUp = false;
+  using Control::Control;
+  bool flat = false;
+  int group_index = 0;
+  bool allow_all_up = false;
   bool Down() const { return down_; }
   void SetDown(bool down);
-  bool Pressed() const { return pressed_; }
-  bool MouseInControl() const { return mouse_in_; }
-  void Paint(TCanvas& canvas) override;
+  void Paint(Canvas& canvas) override;
   void MouseEnter() override;
   void MouseLeave() override;
 
  protected:
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseDown(const MouseArgs& args) override;
+  void MouseMove(const MouseArgs& args) override;
+  void MouseUp(const MouseArgs& args) override;
 
  private:
   bool down_ = false;
@@ -299,25 +298,25 @@ class TSpeedButton : public TControl {
   bool mouse_in_ = false;
 };
 
-enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle };
+enum class BorderStyle : std::uint8_t { kNone, kSingle };
 
 // A top-level window. It owns every control created on it.
-class TForm : public TWinControl {
+class Form : public WindowedControl {
  public:
-  explicit TForm(std::string name);
-  ~TForm() override;
+  explicit Form(std::string name);
+  ~Form() override;
 
-  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSingle;
+  BorderStyle border_style = BorderStyle::kSingle;
 
-  TNotifyEvent OnCreate;
-  TNotifyEvent OnShow;
-  TCloseEvent OnClose;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
+  NotifyEvent on_create;
+  NotifyEvent on_show;
+  NotifyEvent on_close;
+  NotifyEvent on_activate;
+  NotifyEvent on_deactivate;
 
   // Creates a control owned by the form, as the last child of `parent`.
   template <class T>
-  T* Make(std::string name, TWinControl* parent) {
+  T* Make(std::string name, WindowedControl* parent) {
     auto control = std::make_unique<T>(std::move(name));
     T* raw = control.get();
     owned_.push_back(std::move(control));
@@ -335,14 +334,14 @@ class TForm : public TWinControl {
 
  protected:
   void CreateParams(platform::WindowParams& params) override;
-  void PaintWindow(TCanvas& canvas) override;
+  void PaintWindow(Canvas& canvas) override;
   void WmClose() override;
   void WmActivate(bool active) override;
   void WmActivateApp(bool active) override;
   void WmNotification(int code) override;
 
  private:
-  std::vector<std::unique_ptr<TControl>> owned_;
+  std::vector<std::unique_ptr<Control>> owned_;
 };
 
 }  // namespace framework

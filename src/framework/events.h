@@ -1,7 +1,6 @@
 // Event slots of the framework: a handler is an object and one of its
-// methods, bound by name at compile time. Slots compare by the method they
-// hold, so a test can ask which handler an event is bound to. Calling an
-// empty slot does nothing; nothing is allocated.
+// methods, bound at compile time. Calling an empty slot does nothing;
+// nothing is allocated.
 #pragma once
 
 namespace framework {
@@ -16,20 +15,12 @@ struct MethodClass<R (C::*)(A...)> {
 }  // namespace detail
 
 template <class... Args>
-class TEvent {
+class Event {
  public:
   template <auto Method>
   void Bind(typename detail::MethodClass<decltype(Method)>::type* object) {
     object_ = object;
     thunk_ = &Thunk<Method>;
-  }
-  void Clear() {
-    object_ = nullptr;
-    thunk_ = nullptr;
-  }
-  template <auto Method>
-  bool BoundTo(const void* object) const {
-    return thunk_ == &Thunk<Method> && object_ == object;
   }
   explicit operator bool() const { return thunk_ != nullptr; }
   void operator()(Args... args) const {

@@ -6,7 +6,7 @@
 
 namespace framework {
 
-std::string OSErrorMessage(std::uint32_t code, std::string description) {
+std::string OsErrorMessage(std::uint32_t code, std::string description) {
   if (code == 0) return "A call to an OS function failed";
   while (!description.empty()) {
     const auto last = static_cast<unsigned char>(description.back());
@@ -18,10 +18,10 @@ std::string OSErrorMessage(std::uint32_t code, std::string description) {
   return head + description;
 }
 
-void RaiseLastOSError() {
+void RaiseLastOsError() {
   const std::uint32_t code = Os().LastError();
-  throw EOSError(OSErrorMessage(code, code == 0 ? std::string() : Os().ErrorDescription(code)),
-                 code);
+  throw OsError(OsErrorMessage(code, code == 0 ? std::string() : Os().ErrorDescription(code)),
+                code);
 }
 
 }  // namespace framework

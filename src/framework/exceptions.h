@@ -15,14 +15,14 @@ class Exception : public std::runtime_error {
 };
 
 // A call into the operating system failed; carries the system's error code.
-class EOSError : public Exception {
+class OsError : public Exception {
  public:
-  EOSError(const std::string& message, std::uint32_t code) : Exception(message), ErrorCode(code) {}
-  std::uint32_t ErrorCode;
+  OsError(const std::string& message, std::uint32_t code) : Exception(message), error_code(code) {}
+  std::uint32_t error_code;
 };
 
 // An operation that the object's state does not allow.
-class EInvalidOperation : public Exception {
+class InvalidOperation : public Exception {
  public:
   using Exception::Exception;
 };
@@ -33,9 +33,9 @@ inline constexpr const char* kNoCanvasHandle = "Canvas does not allow drawing";
 // description of it: "System Error.  Code: %d.\r\n%s" with the description
 // trimmed of trailing full stops and control characters and blanks; for code
 // 0 "A call to an OS function failed".
-std::string OSErrorMessage(std::uint32_t code, std::string description);
+std::string OsErrorMessage(std::uint32_t code, std::string description);
 
-// Raises EOSError for the calling thread's last error code.
-[[noreturn]] void RaiseLastOSError();
+// Raises OsError for the calling thread's last error code.
+[[noreturn]] void RaiseLastOsError();
 
 }  // namespace framework

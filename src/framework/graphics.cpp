@@ -7,55 +7,64 @@
 
 namespace framework {
 
-base::ColorRef ColorToRGB(TColor color) {
+base::ColorRef ResolveColor(Color color) {
   const auto value = static_cast<std::uint32_t>(color);
   if ((value & 0x80000000u) != 0) return Os().SysColor(static_cast<int>(value & 0xFF));
   return value;
 }
 
-TColor32 Color32(TColor color) { return base::ToArgb(ColorToRGB(color)); }
+Color32 ToColor32(Color color) { return base::ToArgb(ResolveColor(color)); }
 
-TFont DefaultFont() {
-  TFont font;
+Font DefaultFont() {
+  Font font;
   // 8 points on this screen, rounded to whole pixels.
-  font.Height = -((8 * Os().ScreenDpi() + 36) / 72);
+  font.height = -((8 * Os().ScreenDpi() + 36) / 72);
   return font;
 }
 
-platform::Surface& TCanvas::Surface() {
-  if (surface_ == nullptr) throw EInvalidOperation(kNoCanvasHandle);
+platform::Surface& Canvas::Surface() {
+  if (surface_ == nullptr) throw InvalidOperation(kNoCanvasHandle);
   return *surface_;
 }
 
-void TCanvas::CopyRect(const base::Rect& dest, TCanvas& source, const base::Rect& source_rect) {
+void Canvas::CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& source_rect) {
   platform::Surface& target = Surface();
   target.StretchCopy(dest, source.Surface(), source_rect);
 }
 
-void TCanvas::StretchDraw(const base::Rect& dest, TBitmap& bitmap) {
+void Canvas::StretchDraw(const base::Rect& dest, Bitmap& bitmap) {
   platform::Surface& target = Surface();
-  target.StretchCopy(dest, bitmap.Canvas().Surface(), {0, 0, bitmap.Width(), bitmap.Height()});
+  target.StretchCopy(dest, bitmap.canvas().Surface(), {0, 0, bitmap.Width(), bitmap.Height()});
 }
 
-base::ColorRef TCanvas::Pixel(base::Point p) { return Surface().GetPixel(p); }
+base::ColorRef Canvas::Pixel(base::Point p) { return Surface().GetPixel(p); }
 
-void TCanvas::FillRect(const base::Rect& r, TColor color) {
-  Surface().FillRect(r, ColorToRGB(color));
+void Canvas::FillRect(const base::Rect& r, Color color) {
+  Surface().FillRect(r, ResolveColor(color));
 }
 
-void TBitmap::SetWidth(int width) {
+ScreenBinding::ScreenBinding(Canvas& canvas) : canvas_(canvas), screen_(Os().AcquireScreen()) {
+  canvas_.Bind(screen_);
+}
+
+ScreenBinding::~ScreenBinding() {
+  canvas_.Bind(nullptr);
+  if (screen_ != nullptr) Os().ReleaseScreen(screen_);
+}
+
+void Bitmap::SetWidth(int width) {
   if (width == width_) return;
   width_ = width;
   Recreate();
 }
 
-void TBitmap::SetHeight(int height) {
+void Bitmap::SetHeight(int height) {
   if (height == height_) return;
   height_ = height;
   Recreate();
 }
 
-void TBitmap::Recreate() {
+void Bitmap::Recreate() {
   canvas_.Bind(nullptr);
   surface_.reset();
   if (width_ > 0 && height_ > 0) {
@@ -64,27 +73,23 @@ void TBitmap::Recreate() {
   }
 }
 
-TBitmap32::TBitmap32(int width, int height)
-    : Font(DefaultFont()),
+PixelBuffer::PixelBuffer(int width, int height)
+    : font(DefaultFont()),
       width_(width),
       height_(height),
       surface_(Os().CreatePixelBuffer(width, height)),
       canvas_(surface_.get()) {}
 
-void TBitmap32::Clear(TColor32 color) { std::fill_n(Bits(), width_ * height_, color); }
+void PixelBuffer::Clear(Color32 color) { std::fill_n(Bits(), width_ * height_, color); }
 
-void TBitmap32::Textout(int x, int y, std::string_view text) {
-  surface_->TextOut({x, y}, text, Font.Spec(), ColorToRGB(Font.Color));
+void PixelBuffer::Textout(int x, int y, std::string_view text) {
+  surface_->TextOut({x, y}, text, font.Description(), ResolveColor(font.color));
 }
 
-}  // namespace framework
-
-namespace framework {
-
-void TCanvas::Frame3D(const base::Rect& r, TColor top_left, TColor bottom_right) {
+void Canvas::Frame3D(const base::Rect& r, Color top_left, Color bottom_right) {
   platform::Surface& target = Surface();
-  const base::ColorRef light = ColorToRGB(top_left);
-  const base::ColorRef dark = ColorToRGB(bottom_right);
+  const base::ColorRef light = ResolveColor(top_left);
+  const base::ColorRef dark = ResolveColor(bottom_right);
   target.FillRect({r.left, r.top, r.right - 1, r.top + 1}, light);
   target.FillRect({r.left, r.top, r.left + 1, r.bottom - 1}, light);
   target.FillRect({r.right - 1, r.top, r.right, r.bottom}, dark);

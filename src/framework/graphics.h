@@ -12,72 +12,65 @@ namespace framework {
 
 // A colour as the framework stores it: a Colour value 0x00BBGGRR, or, with
 // the top bit set, a reference to a system colour whose index is the low byte.
-using TColor = std::int32_t;
+using Color = std::int32_t;
 
-inline constexpr TColor SysColorRef(int index) {
-  return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(index));
+inline constexpr Color SystemColor(int index) {
+  return static_cast<Color>(0x80000000u | static_cast<std::uint32_t>(index));
 }
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clActiveCaption = SysColorRef(platform::syscolor::kActiveCaption);
-inline constexpr TColor clInactiveCaption = SysColorRef(platform::syscolor::kInactiveCaption);
-inline constexpr TColor clWindowText = SysColorRef(platform::syscolor::kWindowText);
-inline constexpr TColor clCaptionText = SysColorRef(platform::syscolor::kCaptionText);
-inline constexpr TColor clBtnFace = SysColorRef(platform::syscolor::kBtnFace);
-inline constexpr TColor clBtnShadow = SysColorRef(platform::syscolor::kBtnShadow);
-inline constexpr TColor clInactiveCaptionText =
-    SysColorRef(platform::syscolor::kInactiveCaptionText);
-inline constexpr TColor clBtnHighlight = SysColorRef(platform::syscolor::kBtnHighlight);
+inline constexpr Color kBlack = 0x000000;
+inline constexpr Color kRed = 0x0000FF;
+inline constexpr Color kWhite = 0xFFFFFF;
+inline constexpr Color kActiveCaption = SystemColor(platform::syscolor::kActiveCaption);
+inline constexpr Color kInactiveCaption = SystemColor(platform::syscolor::kInactiveCaption);
+inline constexpr Color kWindowText = SystemColor(platform::syscolor::kWindowText);
+inline constexpr Color kCaptionText = SystemColor(platform::syscolor::kCaptionText);
+inline constexpr Color kButtonFace = SystemColor(platform::syscolor::kBtnFace);
+inline constexpr Color kButtonShadow = SystemColor(platform::syscolor::kBtnShadow);
+inline constexpr Color kInactiveCaptionText = SystemColor(platform::syscolor::kInactiveCaptionText);
+inline constexpr Color kButtonHighlight = SystemColor(platform::syscolor::kBtnHighlight);
 
 // Resolves a system-colour reference through the system; other values pass.
-base::ColorRef ColorToRGB(TColor color);
+base::ColorRef ResolveColor(Color color);
 
 // A 32-bit buffer pixel: alpha, red, green, blue from the top byte down.
-using TColor32 = std::uint32_t;
-TColor32 Color32(TColor color);
+using Color32 = std::uint32_t;
+Color32 ToColor32(Color color);
 
-enum class TFontStyle : std::uint8_t { fsRegular, fsBold };
+struct Font {
+  std::string name = "MS Sans Serif";
+  int height = -11;  // negative: character height in pixels
+  int charset = platform::kDefaultCharset;
+  Color color = kWindowText;
+  bool bold = false;
 
-struct TFont {
-  std::string Name = "MS Sans Serif";
-  int Height = -11;  // negative: character height in pixels
-  int Charset = platform::kDefaultCharset;
-  TColor Color = clWindowText;
-  TFontStyle Style = TFontStyle::fsRegular;
-
-  platform::FontSpec Spec() const { return {Name, Height, Charset, Style == TFontStyle::fsBold}; }
-  friend bool operator==(const TFont&, const TFont&) = default;
+  platform::FontDescription Description() const { return {name, height, charset, bold}; }
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
-inline constexpr int SRCCOPY = 0x00CC0020;
-
-class TBitmap;
+class Bitmap;
 
 // A drawing surface object. It may be bound to a surface it does not own
 // (the screen, for the length of one capture) or to none; every drawing
-// operation on an unbound canvas raises EInvalidOperation.
-class TCanvas {
+// operation on an unbound canvas raises InvalidOperation.
+class Canvas {
  public:
-  TCanvas() = default;
-  explicit TCanvas(platform::Surface* surface) : surface_(surface) {}
-  TCanvas(const TCanvas&) = delete;
-  TCanvas& operator=(const TCanvas&) = delete;
+  Canvas() = default;
+  explicit Canvas(platform::Surface* surface) : surface_(surface) {}
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
   void Bind(platform::Surface* surface) { surface_ = surface; }
-  bool HandleAllocated() const { return surface_ != nullptr; }
+  bool IsBound() const { return surface_ != nullptr; }
 
-  int CopyMode = SRCCOPY;
-
-  // Stretched copy of source_rect of `source` onto dest (the CopyMode applies).
-  void CopyRect(const base::Rect& dest, TCanvas& source, const base::Rect& source_rect);
+  // Stretched copy of source_rect of `source` onto dest.
+  void CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& source_rect);
   // Draws the whole bitmap stretched onto dest.
-  void StretchDraw(const base::Rect& dest, TBitmap& bitmap);
+  void StretchDraw(const base::Rect& dest, Bitmap& bitmap);
   base::ColorRef Pixel(base::Point p);
-  void FillRect(const base::Rect& r, TColor color);
+  void FillRect(const base::Rect& r, Color color);
   // A one-pixel frame: top and left edges in one colour, right and bottom
   // edges in the other (a raised or a sunken bevel).
-  void Frame3D(const base::Rect& r, TColor top_left, TColor bottom_right);
+  void Frame3D(const base::Rect& r, Color top_left, Color bottom_right);
 
   platform::Surface& Surface();
 
@@ -85,39 +78,53 @@ class TCanvas {
   platform::Surface* surface_ = nullptr;
 };
 
+// Binds a canvas to the whole screen for as long as it lives; when the
+// screen cannot be had the canvas stays unbound.
+class ScreenBinding {
+ public:
+  explicit ScreenBinding(Canvas& canvas);
+  ~ScreenBinding();
+  ScreenBinding(const ScreenBinding&) = delete;
+  ScreenBinding& operator=(const ScreenBinding&) = delete;
+
+ private:
+  Canvas& canvas_;
+  platform::Surface* screen_;
+};
+
 // A device-dependent bitmap with a canvas of its own. The surface is made
 // once both sides are set.
-class TBitmap {
+class Bitmap {
  public:
-  TBitmap() = default;
+  Bitmap() = default;
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetWidth(int width);
   void SetHeight(int height);
-  TCanvas& Canvas() { return canvas_; }
+  Canvas& canvas() { return canvas_; }
 
  private:
   void Recreate();
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<platform::Surface> surface_;
-  TCanvas canvas_;
+  Canvas canvas_;
 };
 
 // A 32-bit pixel buffer with a canvas and a font of its own.
-class TBitmap32 {
+class PixelBuffer {
  public:
-  TBitmap32(int width, int height);
+  PixelBuffer(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
-  TColor32* Bits() { return surface_->Pixels(); }
-  const TColor32* Bits() const { return surface_->Pixels(); }
-  TColor32 Pixel(int x, int y) const { return Bits()[y * width_ + x]; }
-  TCanvas& Canvas() { return canvas_; }
+  Color32* Bits() { return surface_->Pixels(); }
+  const Color32* Bits() const { return surface_->Pixels(); }
+  Color32 Pixel(int x, int y) const { return Bits()[y * width_ + x]; }
+  Canvas& canvas() { return canvas_; }
   platform::Surface& Surface() { return *surface_; }
-  TFont Font;
+  Font font;
 
-  void Clear(TColor32 color);
+  void Clear(Color32 color);
   // Text with the buffer's font at `at`, transparent background.
   void Textout(int x, int y, std::string_view text);
 
@@ -125,10 +132,10 @@ class TBitmap32 {
   int width_;
   int height_;
   std::unique_ptr<platform::Surface> surface_;
-  TCanvas canvas_;
+  Canvas canvas_;
 };
 
 // The framework's default font: "MS Sans Serif" at 8 points on this screen.
-TFont DefaultFont();
+Font DefaultFont();
 
 }  // namespace framework

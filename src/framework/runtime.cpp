@@ -4,12 +4,11 @@
 
 #include "framework/application.h"
 
-framework::TApplication* Application = nullptr;
-framework::TScreen* Screen = nullptr;
-
 namespace framework {
 namespace {
 platform::Platform* g_platform = nullptr;
+Application* g_application = nullptr;
+Screen* g_screen = nullptr;
 }  // namespace
 
 platform::Platform& Os() {
@@ -17,19 +16,22 @@ platform::Platform& Os() {
   return *g_platform;
 }
 
+Application* TheApplication() { return g_application; }
+Screen* TheScreen() { return g_screen; }
+
 Runtime::Runtime(platform::Platform& os) {
   g_platform = &os;
-  Screen = new TScreen();
-  Application = new TApplication();
+  g_screen = new Screen();
+  g_application = new Application();
 }
 
 Runtime::~Runtime() {
   // The application owns the forms; they go before the screen whose cursor
   // table they may still use while closing.
-  delete Application;
-  Application = nullptr;
-  delete Screen;
-  Screen = nullptr;
+  delete g_application;
+  g_application = nullptr;
+  delete g_screen;
+  g_screen = nullptr;
   g_platform = nullptr;
 }
 

@@ -5,11 +5,16 @@
 
 namespace framework {
 
-class TApplication;
-class TScreen;
+class Application;
+class Screen;
 
 // The platform the framework draws on; set for the lifetime of a Runtime.
+// Only the framework calls it: the program goes through the framework.
 platform::Platform& Os();
+
+// The application object and the screen object, while a Runtime lives.
+Application* TheApplication();
+Screen* TheScreen();
 
 // Creates the screen and application objects over a platform and destroys
 // them (and with them every form the application owns) at the end of its
@@ -23,7 +28,3 @@ class Runtime {
 };
 
 }  // namespace framework
-
-// The framework's global objects, as the program knows them.
-extern framework::TApplication* Application;
-extern framework::TScreen* Screen;

@@ -83,12 +83,12 @@ struct MouseEvent {
 
 // A font as the surfaces realise it. A negative height is the character
 // height in pixels, a positive one the cell height, as the system takes them.
-struct FontSpec {
+struct FontDescription {
   std::string face;
   int height = -11;
   int charset = 1;
   bool bold = false;
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const FontDescription&, const FontDescription&) = default;
 };
 
 inline constexpr int kAnsiCharset = 0;
@@ -106,14 +106,13 @@ class Surface {
   virtual void FillRect(const Rect& r, ColorRef color) = 0;
   // Fills r with a two-colour checker of single pixels, `a` where x + y is even.
   virtual void FillChecker(const Rect& r, ColorRef a, ColorRef b) = 0;
-  // A one-pixel line from `from` up to, not including, `to`.
-  virtual void DrawLine(Point from, Point to, ColorRef color) = 0;
   // A single line of text in `box`, clipped to it, on a transparent background.
-  virtual void DrawText(const Rect& box, std::string_view text, const FontSpec& font,
+  virtual void DrawText(const Rect& box, std::string_view text, const FontDescription& font,
                         ColorRef color, HAlign h, VAlign v) = 0;
   // Text whose first character cell has its top-left corner at `at`, on a
   // transparent background, unclipped (ExtTextOut with no options).
-  virtual void TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) = 0;
+  virtual void TextOut(Point at, std::string_view text, const FontDescription& font,
+                       ColorRef color) = 0;
   // Stretched copy of src_rect of `src` onto dst_rect (SRCCOPY, COLORONCOLOR),
   // clipped to this surface. Parts of src_rect that `src` cannot supply
   // (outside every monitor, for the screen) arrive black.
@@ -137,9 +136,12 @@ class WindowListener {
   virtual void OnMouseLeave() {}
   // Non-client hit test at a screen point; `default_code` is the system's answer.
   virtual int OnHitTest(Point /*screen*/, int default_code) { return default_code; }
-  // The system asks for the pointer's shape over the window; returns true
-  // when the listener has set it, false for the system's default.
-  virtual bool OnSetCursor(int /*hit_code*/) { return false; }
+  // The system asks for the pointer's shape over the window, with the
+  // pointer at `client`; returns true when the listener has set it, false
+  // for the system's default.
+  virtual bool OnSetCursor(int /*hit_code*/, Point /*client*/) { return false; }
+  // The mouse capture left this window (for another window, or none).
+  virtual void OnCaptureLost() {}
   virtual void OnCloseRequest() {}
   // This window became (true) or stopped being (false) the active window.
   virtual void OnActivate(bool /*active*/) {}
@@ -185,8 +187,6 @@ class NativeWindow {
   virtual bool SetTopmost(bool topmost) = 0;
   virtual bool IsTopmost() const = 0;
   virtual void Minimize() = 0;
-  virtual bool IsMinimized() const = 0;
-  virtual void Restore() = 0;
   // The system's own hit-test answer at a screen point.
   virtual int DefaultHitTest(Point screen) = 0;
   // Queues a notification that reaches this window's listener later.

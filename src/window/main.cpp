@@ -8,7 +8,7 @@ int main() {
   int status = 0;
   {
     framework::Runtime runtime(*os);
-    status = Kanvas::RunProgram();
+    status = tintova::RunProgram();
   }
   return status;
 }

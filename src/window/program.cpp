@@ -1,16 +1,16 @@
 #include "window/program.h"
 
 #include "framework/application.h"
-#include "framework/runtime.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 
-namespace Kanvas {
+namespace tintova {
 
 int RunProgram() {
-  Application->Initialize();
-  Application->SetTitle("Tintova");
-  Application->CreateForm(Form1);
-  return Application->Run();
+  framework::Application& application = *framework::TheApplication();
+  application.Initialize();
+  application.SetTitle("Tintova");
+  application.CreateForm(g_main_window);
+  return application.Run();
 }
 
-}  // namespace Kanvas
+}  // namespace tintova

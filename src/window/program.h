@@ -2,10 +2,10 @@
 // framework's runtime was given.
 #pragma once
 
-namespace Kanvas {
+namespace tintova {
 
 // Initialises the application, sets its title, creates the main window and
 // runs the message loop; returns the exit status.
 int RunProgram();
 
-}  // namespace Kanvas
+}  // namespace tintova

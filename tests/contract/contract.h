@@ -1,7 +1,7 @@
 // The contract suite of the platform seam: the same tests run against every
 // backend (contract_win32 under Wine, contract_sim natively), through the
-// Platform API only. Each backend's contract_<name>.cpp defines the three
-// hooks below; where the backends disagree, the simulator is wrong.
+// Platform API only. Each backend's contract_<name>.cpp defines the hooks
+// below; where the backends disagree, the simulator is wrong.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +24,10 @@ void PumpMessages(platform::Platform& platform);
 // The text (CF_TEXT) on the clipboard as another reader sees it, "" when
 // there is none.
 std::string ReadClipboardText(platform::Platform& platform);
+
+// Whether a window is minimised, and restoring it as a user does.
+bool IsMinimized(const platform::NativeWindow& window);
+void Restore(platform::NativeWindow& window);
 
 namespace contract {
 

@@ -13,3 +13,11 @@ void PumpMessages(platform::Platform& platform) {
 std::string ReadClipboardText(platform::Platform& platform) {
   return static_cast<platform::sim::SimDesktop&>(platform).ClipboardText().value_or("");
 }
+
+bool IsMinimized(const platform::NativeWindow& window) {
+  return static_cast<const platform::sim::SimWindow&>(window).IsMinimized();
+}
+
+void Restore(platform::NativeWindow& window) {
+  platform::sim::SimDesktop::Window(window).Restore();
+}

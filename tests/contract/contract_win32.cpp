@@ -11,3 +11,9 @@ void PumpMessages(platform::Platform& platform) { platform::win32::PumpMessages(
 std::string ReadClipboardText(platform::Platform& /*platform*/) {
   return platform::win32::ReadClipboardText();
 }
+
+bool IsMinimized(const platform::NativeWindow& window) {
+  return platform::win32::IsMinimized(window);
+}
+
+void Restore(platform::NativeWindow& window) { platform::win32::Restore(window); }

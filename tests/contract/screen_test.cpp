@@ -58,8 +58,8 @@ class ScreenContract : public ContractTest {
       s.StretchCopy(all, *pattern_, all);
       s.FillRect({3, 3, 15, 11}, kRed);
       s.FillChecker({17, 4, 27, 13}, kBlue, kYellow);
-      s.DrawLine({2, 34}, {40, 34}, kGreen);
-      s.DrawLine({45, 2}, {45, 30}, kGreen);
+      s.FillRect({2, 34, 40, 35}, kGreen);
+      s.FillRect({45, 2, 46, 30}, kGreen);
     };
     child_listener_.paint = [](Surface& s) {
       s.FillRect({0, 0, kChild.Width(), kChild.Height()}, kMagenta);

@@ -60,16 +60,6 @@ const std::vector<DrawCase>& DrawCases() {
          if (!Rect{3, 5, 20, 14}.Contains({x, y})) return kWhite;
          return (x + y) % 2 == 0 ? kBlue : kYellow;
        }},
-      {"lines stop before their end point",
-       [](Surface& s) {
-         s.DrawLine({2, 3}, {12, 3}, kGreen);
-         s.DrawLine({20, 20}, {20, 8}, kRed);
-       },
-       [](int x, int y) {
-         if (y == 3 && x >= 2 && x < 12) return kGreen;
-         if (x == 20 && y > 8 && y <= 20) return kRed;
-         return kWhite;
-       }},
   };
   return cases;
 }
@@ -162,7 +152,7 @@ constexpr Rect kTextBox{20, 10, 100, 50};
 TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
   using platform::HAlign;
   using platform::VAlign;
-  const platform::FontSpec font{"MS Sans Serif", -11, platform::kDefaultCharset, false};
+  const platform::FontDescription font{"MS Sans Serif", -11, platform::kDefaultCharset, false};
   constexpr int kW = 120;
   constexpr int kH = 60;
   struct Case {
@@ -199,7 +189,7 @@ TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
 }
 
 TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
-  const platform::FontSpec font{"MS Sans Serif", -11, platform::kDefaultCharset, true};
+  const platform::FontDescription font{"MS Sans Serif", -11, platform::kDefaultCharset, true};
   const auto surface = platform().CreatePixelBuffer(80, 40);
   surface->FillRect({0, 0, 80, 40}, kWhite);
   surface->TextOut({30, 12}, "Hi", font, 0);

@@ -70,9 +70,9 @@ TEST_F(WindowContract, TopmostAndMinimisedStatesAreReflectedAtOnce) {
   EXPECT_EQ(window.Bounds(), kBounds) << "the band changed the place";
 
   window.Minimize();
-  EXPECT_TRUE(window.IsMinimized());
-  window.Restore();
-  EXPECT_FALSE(window.IsMinimized());
+  EXPECT_TRUE(IsMinimized(window));
+  Restore(window);
+  EXPECT_FALSE(IsMinimized(window));
 }
 
 TEST_F(WindowContract, DefaultHitTestSeesTheClientArea) {

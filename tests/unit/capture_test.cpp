@@ -44,9 +44,9 @@ TEST_F(CaptureTest, MagnifierShowsTwelveByTwelvePixelsAtFourTimes) {
     }
   }
   // The view on the screen is the buffer, pixel for pixel.
-  EXPECT_EQ(Shown(form().pb, {21, 22}), UniqueColor(p));
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor(p));
-  EXPECT_EQ(Kanvas::PickPoint, p);
+  EXPECT_EQ(Shown(form().magnifier, {21, 22}), UniqueColor(p));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(p));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), p);
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
 
@@ -54,7 +54,7 @@ TEST_F(CaptureTest, NegativeCoordinatesOnAMonitorLeftOfAndAboveThePrimary) {
   // A tall monitor on the left reaching above the primary, one above it.
   sim.SetMonitors({{0, 0, 1280, 800}, {-1280, -1024, 0, 800}, {0, -1024, 1280, 0}});
   DragTo({-1, -1});
-  EXPECT_EQ(Kanvas::PickPoint, Point(-1, -1));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(-1, -1));
   ExpectMagnified(*this, UniqueColor, {-1, -1}, "pointer at -1,-1");
   EXPECT_EQ(ViewPixel(0, 0), UniqueColor({-6, -6}));
   EXPECT_EQ(ViewPixel(47, 47), UniqueColor({5, 5}));
@@ -88,9 +88,9 @@ TEST_F(CaptureTest, ReadoutsSpellTheColourInHexAndDecimal) {
     SCOPED_TRACE(c.hex);
     sim.SetScreenPattern([&](Point) { return c.color; });
     DragTo({600, 400});
-    EXPECT_EQ(form().Label1->Caption(), c.decimal);
-    EXPECT_EQ(form().SpeedButton1->Caption(), c.hex);
-    EXPECT_EQ(Shown(form().Panel1, {11, 11}), c.color);
+    EXPECT_EQ(form().decimal_label->Caption(), c.decimal);
+    EXPECT_EQ(form().hex_button->Caption(), c.hex);
+    EXPECT_EQ(Shown(form().swatch, {11, 11}), c.color);
   }
 }
 
@@ -98,79 +98,79 @@ TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
   DragTo({500, 500});
   sim.FailPixelReads(true);
   DragTo({510, 510});
-  EXPECT_EQ(form().Panel1->Color(), static_cast<TColor>(base::kInvalidColor));
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), base::Rgb(0, 0, 0));
-  EXPECT_EQ(form().SpeedButton1->Caption(), "000000");
-  EXPECT_EQ(form().Label1->Caption(), "0, 0, 0");
+  EXPECT_EQ(form().swatch->Background(), static_cast<Color>(base::kInvalidColor));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), base::Rgb(0, 0, 0));
+  EXPECT_EQ(form().hex_button->Caption(), "000000");
+  EXPECT_EQ(form().decimal_label->Caption(), "0, 0, 0");
   EXPECT_TRUE(sim.Boxes().empty());
 }
 
 TEST_F(CaptureTest, NoScreenContextRaisesAndChangesNothingButThePickPoint) {
   DragTo({500, 500});
-  const std::string hex = form().SpeedButton1->Caption();
-  const TColor swatch = form().Panel1->Color();
+  const std::string hex = form().hex_button->Caption();
+  const Color swatch = form().swatch->Background();
   const ColorRef view = ViewPixel(10, 10);
   sim.FailScreenContext(true);
-  PressOn(form().Panel1);  // jumps to the picked point: the sample fails there
+  PressOn(form().swatch);  // jumps to the picked point: the sample fails there
   sim.MoveTo({520, 530});
   ASSERT_FALSE(sim.Boxes().empty());
   EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
-  EXPECT_EQ(Kanvas::PickPoint, Point(500, 500));
-  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
-  EXPECT_EQ(form().Panel1->Color(), swatch);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(500, 500));
+  EXPECT_EQ(form().hex_button->Caption(), hex);
+  EXPECT_EQ(form().swatch->Background(), swatch);
   EXPECT_EQ(ViewPixel(10, 10), view);
-  EXPECT_FALSE(Kanvas::ScreenCanvas->HandleAllocated());
+  EXPECT_FALSE(tintova::g_main_window->picker().ScreenCanvas()->IsBound());
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
   // The program runs on: with the screen back, the next drag samples.
   sim.FailScreenContext(false);
   sim.Release();
   DragTo({700, 100});
-  EXPECT_EQ(Kanvas::PickPoint, Point(700, 100));
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor({700, 100}));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(700, 100));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({700, 100}));
 }
 
 TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   DragTo({300, 600});
-  const std::vector<std::uint32_t> before(form().pb->Buffer().Bits(),
-                                          form().pb->Buffer().Bits() + 48 * 48);
-  const auto* view = static_cast<platform::sim::SimWindow*>(form().pb->Handle());
+  const std::vector<std::uint32_t> before(form().magnifier->Buffer().Bits(),
+                                          form().magnifier->Buffer().Bits() + 48 * 48);
+  const auto* view = static_cast<platform::sim::SimWindow*>(form().magnifier->Window());
   const int paints = view->Paints();
-  const Point at = form().pb->ClientToScreen({30, 9});
+  const Point at = form().magnifier->ClientToScreen({30, 9});
   sim.MoveTo(at);
   sim.Press();
   // The pixel under the pointer is part of one magnified block.
   const ColorRef magnified = ViewPixel(30, 9);
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), magnified);
-  EXPECT_EQ(form().SpeedButton1->Caption().size(), 6u);
-  EXPECT_EQ(Kanvas::PickPoint, Point(300, 600));
-  EXPECT_EQ(
-      std::vector<std::uint32_t>(form().pb->Buffer().Bits(), form().pb->Buffer().Bits() + 48 * 48),
-      before);
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), magnified);
+  EXPECT_EQ(form().hex_button->Caption().size(), 6u);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(300, 600));
+  EXPECT_EQ(std::vector<std::uint32_t>(form().magnifier->Buffer().Bits(),
+                                       form().magnifier->Buffer().Bits() + 48 * 48),
+            before);
   EXPECT_EQ(view->Paints(), paints);
   // Moving with the button held over the magnifier samples nothing more.
-  const std::string hex = form().SpeedButton1->Caption();
+  const std::string hex = form().hex_button->Caption();
   sim.MoveTo({at.x + 8, at.y + 8});
   sim.Release();
-  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
+  EXPECT_EQ(form().hex_button->Caption(), hex);
 }
 
 TEST_F(CaptureTest, PromptStaysUntilTheFirstFullSample) {
-  const std::vector<std::uint32_t> prompt(form().pb->Buffer().Bits(),
-                                          form().pb->Buffer().Bits() + 48 * 48);
+  const std::vector<std::uint32_t> prompt(form().magnifier->Buffer().Bits(),
+                                          form().magnifier->Buffer().Bits() + 48 * 48);
   auto view_is_prompt = [&] {
-    return std::equal(prompt.begin(), prompt.end(), form().pb->Buffer().Bits());
+    return std::equal(prompt.begin(), prompt.end(), form().magnifier->Buffer().Bits());
   };
   // A press in the magnifier reads the prompt's own pixel.
-  sim.MoveTo(form().pb->ClientToScreen({1, 1}));
+  sim.MoveTo(form().magnifier->ClientToScreen({1, 1}));
   sim.Press();
   sim.Release();
-  EXPECT_EQ(form().Label1->Caption(), "240, 240, 240");
+  EXPECT_EQ(form().decimal_label->Caption(), "240, 240, 240");
   EXPECT_TRUE(view_is_prompt());
   // A press and release on the swatch with no move samples nothing.
-  ClickOn(form().Panel1);
+  ClickOn(form().swatch);
   EXPECT_TRUE(view_is_prompt());
   // Showing the form again (restored after minimising) does not repaint it.
-  form().FormShow(&form());
+  form().picker().ShowPrompt();
   EXPECT_TRUE(view_is_prompt());
   DragTo({900, 100});
   EXPECT_FALSE(view_is_prompt());
@@ -180,10 +180,10 @@ TEST_F(CaptureTest, CaptureAfterCloseDoesNothing) {
   DragTo({100, 700});
   form().Close();
   sim.ClearCalls();
-  form().Capture(false);
-  form().Capture(true);
+  form().picker().Sample(tintova::SampleKind::kWithMagnifier);
+  form().picker().Sample(tintova::SampleKind::kColorOnly);
   EXPECT_TRUE(sim.Calls().empty());
-  EXPECT_EQ(Kanvas::PickPoint, Point(100, 700));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(100, 700));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class ClipboardTest : public TintovaTest {
  protected:
   void ClickHex() {
     sim.ClearCalls();
-    ClickOn(form().SpeedButton1);
+    ClickOn(form().hex_button);
   }
 };
 
@@ -47,10 +47,10 @@ TEST_F(ClipboardTest, ClickBeforeAnyPickCopiesBlack) {
 
 TEST_F(ClipboardTest, OnlyALeftClickReleasedOverTheButtonCopies) {
   sim.ClearCalls();
-  PressOn(form().SpeedButton1);
-  sim.MoveTo(CenterOf(form().Label1));
+  PressOn(form().hex_button);
+  sim.MoveTo(CenterOf(form().decimal_label));
   sim.Release();
-  PressOn(form().SpeedButton1, MouseButton::kRight);
+  PressOn(form().hex_button, MouseButton::kRight);
   sim.Release(MouseButton::kRight);
   EXPECT_TRUE(ClipboardCalls(sim.Calls()).empty());
   EXPECT_FALSE(sim.ClipboardText().has_value());
@@ -79,7 +79,7 @@ class ClipboardFaults : public ClipboardTest, public ::testing::WithParamInterfa
 TEST_P(ClipboardFaults, ShowTheSystemErrorAndLeaveNothingHeld) {
   const Fault& f = GetParam();
   DragTo({300, 300});
-  const std::string hex = form().SpeedButton1->Caption();
+  const std::string hex = form().hex_button->Caption();
   ClickHex();  // a first copy that works
   const auto before = sim.ClipboardText();
   sim.FailClipboardStep(f.step, f.code);
@@ -94,8 +94,8 @@ TEST_P(ClipboardFaults, ShowTheSystemErrorAndLeaveNothingHeld) {
   EXPECT_FALSE(sim.ClipboardOpen());
   EXPECT_EQ(sim.LiveBlocks(), 0);
   // Nothing else changed, and the next click starts afresh.
-  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
-  EXPECT_EQ(Kanvas::PickPoint, Point(300, 300));
+  EXPECT_EQ(form().hex_button->Caption(), hex);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(300, 300));
   sim.ClearClipboardFaults();
   ClickHex();
   EXPECT_EQ(sim.ClipboardText(), "#" + hex);
@@ -156,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, ClipboardFaults, ::testing::ValuesIn(kFaults
                            return std::string(p.param.name);
                          });
 
-TEST(OSErrorMessage, TrimsTheDescriptionsTail) {
-  using framework::OSErrorMessage;
-  EXPECT_EQ(OSErrorMessage(5, "Access denied.\r\n"), "System Error.  Code: 5.\r\nAccess denied");
-  EXPECT_EQ(OSErrorMessage(6, "Two stops.. \t"), "System Error.  Code: 6.\r\nTwo stops");
-  EXPECT_EQ(OSErrorMessage(7, ""), "System Error.  Code: 7.\r\n");
-  EXPECT_EQ(OSErrorMessage(0, "ignored"), "A call to an OS function failed");
-  EXPECT_EQ(OSErrorMessage(0x80070005u, "x"), "System Error.  Code: -2147024891.\r\nx");
+TEST(OsErrorMessage, TrimsTheDescriptionsTail) {
+  using framework::OsErrorMessage;
+  EXPECT_EQ(OsErrorMessage(5, "Access denied.\r\n"), "System Error.  Code: 5.\r\nAccess denied");
+  EXPECT_EQ(OsErrorMessage(6, "Two stops.. \t"), "System Error.  Code: 6.\r\nTwo stops");
+  EXPECT_EQ(OsErrorMessage(7, ""), "System Error.  Code: 7.\r\n");
+  EXPECT_EQ(OsErrorMessage(0, "ignored"), "A call to an OS function failed");
+  EXPECT_EQ(OsErrorMessage(0x80070005u, "x"), "System Error.  Code: -2147024891.\r\nx");
 }
 
 }  // namespace

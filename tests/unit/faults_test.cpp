@@ -15,7 +15,7 @@ using namespace framework;
 
 constexpr const char* kNoCanvas = "Canvas does not allow drawing.";
 constexpr const char* kAccessDenied = "System Error.  Code: 5.\r\nAccess is denied.";
-constexpr TCursor kDragCursor = 2;
+constexpr ScreenCursor kDragCursor = 2;
 
 std::string HexOf(ColorRef c) {
   char out[8];
@@ -25,7 +25,7 @@ std::string HexOf(ColorRef c) {
 
 class FaultTest : public TintovaTest {
  protected:
-  Point Swatch() { return CenterOf(form().Panel1); }
+  Point Swatch() { return CenterOf(form().swatch); }
   int Samples() {
     return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "GetDC"));
   }
@@ -51,18 +51,18 @@ class FaultTest : public TintovaTest {
     sim.HoldClipboardElsewhere(false);
     const std::size_t boxes = sim.Boxes().size();
     const Point to{321, 234};
-    PressOn(form().Panel1);
-    EXPECT_TRUE(Kanvas::Dragging);
-    EXPECT_EQ(sim.CaptureOwner(), form().Handle());
+    PressOn(form().swatch);
+    EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+    EXPECT_EQ(sim.CaptureOwner(), form().Window());
     sim.MoveTo(to);
     sim.Release();
-    EXPECT_EQ(Kanvas::PickPoint, to);
+    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), to);
     EXPECT_EQ(sim.Pointer(), Swatch());
-    EXPECT_FALSE(Kanvas::Dragging);
+    EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
-    EXPECT_EQ(Screen->Cursor(), crDefault);
-    EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor(to));
-    ClickOn(form().SpeedButton1);
+    EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
+    EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(to));
+    ClickOn(form().hex_button);
     EXPECT_EQ(sim.ClipboardText(), "#" + HexOf(UniqueColor(to)));
     EXPECT_EQ(sim.Boxes().size(), boxes);
     ExpectNothingHeld();
@@ -73,24 +73,24 @@ class FaultTest : public TintovaTest {
   // the topmost toggle.
   void UseEverything() {
     DragTo({400, 300});
-    PressOn(form().Panel1, MouseButton::kRight);
+    PressOn(form().swatch, MouseButton::kRight);
     sim.MoveTo({410, 310});
     sim.Press(MouseButton::kLeft);
     sim.SendCancelMode();
     sim.Release(MouseButton::kLeft);
     sim.Release(MouseButton::kRight);
-    PressOn(form().Panel1, MouseButton::kMiddle);
+    PressOn(form().swatch, MouseButton::kMiddle);
     sim.MoveTo({420, 320});
     sim.TakeCaptureAway();
     sim.MoveTo({430, 330});
     sim.Release(MouseButton::kMiddle);
     for (const MouseButton b : {MouseButton::kLeft, MouseButton::kRight}) {
-      PressOn(form().pb, b);
+      PressOn(form().magnifier, b);
       sim.Release(b);
     }
-    ClickOn(form().SpeedButton1);
-    ClickOn(form().bOntop);
-    ClickOn(form().bOntop);
+    ClickOn(form().hex_button);
+    ClickOn(form().topmost_button);
+    ClickOn(form().topmost_button);
   }
 };
 
@@ -160,21 +160,21 @@ class ScreenContextLostMidDrag : public FaultTest,
 // drag ends as at a release.
 TEST_P(ScreenContextLostMidDrag, ShowsOneBoxAndCancelsTheCapture) {
   const LostContext& c = GetParam();
-  PressOn(form().Panel1, c.button);
+  PressOn(form().swatch, c.button);
   sim.MoveTo({400, 300});  // a good sample
   if (c.left_joins) sim.Press(MouseButton::kLeft);
-  const std::string hex = form().SpeedButton1->Caption();
-  const ColorRef swatch = Shown(form().Panel1, {11, 11});
+  const std::string hex = form().hex_button->Caption();
+  const ColorRef swatch = Shown(form().swatch, {11, 11});
   sim.FailScreenContext(true);
   sim.MoveTo({410, 310});
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].text, kNoCanvas);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  EXPECT_EQ(Kanvas::PickPoint, Point(410, 310));
-  EXPECT_EQ(form().SpeedButton1->Caption(), hex);
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), swatch);
-  EXPECT_EQ(Kanvas::Dragging, c.stranded);
-  EXPECT_EQ(Screen->Cursor(), c.stranded ? kDragCursor : crDefault);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(410, 310));
+  EXPECT_EQ(form().hex_button->Caption(), hex);
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
+  EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
+  EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
   EXPECT_EQ(sim.Pointer(), c.stranded ? Point(410, 310) : Swatch());
   // Nothing reaches the window any more: no sample, no further box.
   sim.ClearCalls();
@@ -203,12 +203,12 @@ TEST_F(FaultTest, ScreenContextMissingForSeveralDragsShowsOneBoxForEach) {
   sim.FailScreenContext(true);
   for (int drag = 1; drag <= 3; ++drag) {
     SCOPED_TRACE(drag);
-    PressOn(form().Panel1);  // the jump's sample fails and strands the drag
+    PressOn(form().swatch);  // the jump's sample fails and strands the drag
     sim.MoveTo({500 + drag, 200});
     sim.Release();
     EXPECT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
-    EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
-    EXPECT_TRUE(Kanvas::Dragging);
+    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
+    EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
     EXPECT_EQ(sim.ScreenContextsHeld(), 0);
   }
@@ -232,20 +232,20 @@ class MagnifierPressFault : public FaultTest,
 TEST_P(MagnifierPressFault, KeepsThePickPointAndLeavesNothingCaptured) {
   const MagnifierFault& f = GetParam();
   DragTo({400, 300});
-  const ColorRef swatch = Shown(form().Panel1, {11, 11});
-  const std::string hex = form().SpeedButton1->Caption();
+  const ColorRef swatch = Shown(form().swatch, {11, 11});
+  const std::string hex = form().hex_button->Caption();
   f.inject(sim);
   std::size_t boxes = 0;
   for (const MouseButton b : {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle}) {
     SCOPED_TRACE(static_cast<int>(b));
-    PressOn(form().pb, b);
+    PressOn(form().magnifier, b);
     sim.Release(b);
     boxes += f.box ? 1 : 0;
     EXPECT_EQ(sim.Boxes().size(), boxes);
-    EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
-    EXPECT_EQ(Shown(form().Panel1, {11, 11}), f.swatch_kept ? swatch : base::Rgb(0, 0, 0));
-    EXPECT_EQ(form().SpeedButton1->Caption(), f.swatch_kept ? hex : "000000");
+    EXPECT_EQ(Shown(form().swatch, {11, 11}), f.swatch_kept ? swatch : base::Rgb(0, 0, 0));
+    EXPECT_EQ(form().hex_button->Caption(), f.swatch_kept ? hex : "000000");
   }
   ExpectNothingHeld();
   ExpectUsable();
@@ -279,11 +279,11 @@ class RefusedJumpBackTest : public FaultTest,
 TEST_P(RefusedJumpBackTest, EndsTheDragWithThePointerWhereItIs) {
   DragTo({400, 300});
   const Point at = GetParam().end_drag(*this);
-  EXPECT_FALSE(Kanvas::Dragging);
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   EXPECT_EQ(sim.Pointer(), at);
-  EXPECT_EQ(Kanvas::DragOrigin, Swatch());
+  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), Swatch());
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
   ExpectUsable();
@@ -292,7 +292,7 @@ TEST_P(RefusedJumpBackTest, EndsTheDragWithThePointerWhereItIs) {
 const RefusedJumpBack kRefusedJumpBacks[] = {
     {"CancelModeEndingADragTheLeftButtonJoined",
      [](FaultTest& t) {
-       t.PressOn(t.form().Panel1, MouseButton::kRight);
+       t.PressOn(t.form().swatch, MouseButton::kRight);
        t.sim.MoveTo({410, 310});
        t.sim.Press(MouseButton::kLeft);
        t.sim.RefuseJumps(true);
@@ -303,14 +303,14 @@ const RefusedJumpBack kRefusedJumpBacks[] = {
      }},
     {"ReleaseOverTheSwatchEndingAStrandedDrag",
      [](FaultTest& t) {
-       t.PressOn(t.form().Panel1);
+       t.PressOn(t.form().swatch);
        t.sim.MoveTo({410, 310});
        t.sim.TakeCaptureAway();
        t.sim.Release();
        t.sim.RefuseJumps(true);
        t.sim.MoveTo(kDesktop);
        t.sim.Press(MouseButton::kRight);
-       const Point corner = t.form().Panel1->ClientToScreen({3, 19});
+       const Point corner = t.form().swatch->ClientToScreen({3, 19});
        t.sim.MoveTo(corner);
        t.sim.Release(MouseButton::kRight);
        EXPECT_EQ(t.sim.ShownCursor(), t.sim.ResourceCursor("CURSOR1"));
@@ -330,19 +330,19 @@ class RefusedCapture : public FaultTest, public ::testing::WithParamInterface<Mo
 TEST_P(RefusedCapture, StrandsTheDragFromItsStart) {
   const MouseButton b = GetParam();
   sim.RefuseCapture(true);
-  PressOn(form().Panel1, b);
-  EXPECT_TRUE(Kanvas::Dragging);
-  EXPECT_FALSE(Kanvas::FirstPick);
-  EXPECT_EQ(Screen->Cursor(), kDragCursor);
+  PressOn(form().swatch, b);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_FALSE(tintova::g_main_window->picker().FirstPick());
+  EXPECT_EQ(TheScreen()->Cursor(), kDragCursor);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   sim.ClearCalls();
   sim.MoveTo({400, 300});
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(Kanvas::PickPoint, Point(0, 0));
-  MoveOnto(form().Panel1);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(0, 0));
+  MoveOnto(form().swatch);
   sim.Release(b);
-  EXPECT_FALSE(Kanvas::Dragging);
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
   EXPECT_EQ(sim.Pointer(), Swatch());
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
@@ -363,17 +363,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedCapture,
 
 TEST_F(FaultTest, RefusedTopmostLeavesButtonAndBandApartUntilTheNextClick) {
   sim.RefuseTopmost(true);
-  ClickOn(form().bOntop);
-  EXPECT_TRUE(form().bOntop->Down());
-  EXPECT_FALSE(form().Handle()->IsTopmost());
+  ClickOn(form().topmost_button);
+  EXPECT_TRUE(form().topmost_button->Down());
+  EXPECT_FALSE(form().Window()->IsTopmost());
   EXPECT_TRUE(sim.Boxes().empty());
   sim.RefuseTopmost(false);
-  ClickOn(form().bOntop);
-  EXPECT_FALSE(form().bOntop->Down());
-  EXPECT_FALSE(form().Handle()->IsTopmost());
-  ClickOn(form().bOntop);
-  EXPECT_TRUE(form().bOntop->Down());
-  EXPECT_TRUE(form().Handle()->IsTopmost());
+  ClickOn(form().topmost_button);
+  EXPECT_FALSE(form().topmost_button->Down());
+  EXPECT_FALSE(form().Window()->IsTopmost());
+  ClickOn(form().topmost_button);
+  EXPECT_TRUE(form().topmost_button->Down());
+  EXPECT_TRUE(form().Window()->IsTopmost());
   ExpectUsable();
 }
 
@@ -391,22 +391,22 @@ class AboutBoxBand : public FaultTest, public ::testing::WithParamInterface<BoxB
 
 TEST_P(AboutBoxBand, RefusalShowsTheBoxAndTheNextClickAgreesAgain) {
   const BoxBand& b = GetParam();
-  ClickOn(form().bOntop);
+  ClickOn(form().topmost_button);
   sim.RefuseTopmost(b.refuse_out);
   sim.on_box = [&](const platform::sim::ShownBox&) {
     sim.RefuseTopmost(b.refuse_back);
     return platform::box::kIdOk;
   };
-  ClickOn(form().SpeedButton3);
+  ClickOn(form().about_button);
   sim.on_box = nullptr;
   sim.RefuseTopmost(false);
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].owner_topmost, b.topmost_during_box);
-  EXPECT_EQ(form().Handle()->IsTopmost(), b.topmost_after);
-  EXPECT_TRUE(form().bOntop->Down());
-  ClickOn(form().bOntop);
-  EXPECT_FALSE(form().bOntop->Down());
-  EXPECT_FALSE(form().Handle()->IsTopmost());
+  EXPECT_EQ(form().Window()->IsTopmost(), b.topmost_after);
+  EXPECT_TRUE(form().topmost_button->Down());
+  ClickOn(form().topmost_button);
+  EXPECT_FALSE(form().topmost_button->Down());
+  EXPECT_FALSE(form().Window()->IsTopmost());
 }
 
 const BoxBand kBoxBands[] = {
@@ -422,16 +422,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, AboutBoxBand, ::testing::ValuesIn(kBoxBands),
 // ---- Cursors --------------------------------------------------------------------
 
 TEST_F(FaultTest, CursorNumberWithoutAnEntryShowsTheArrow) {
-  for (const TCursor number :
-       {TCursor{0}, TCursor{3}, TCursor{7}, crCross, TCursor{32767}, TCursor{-32768}}) {
+  for (const ScreenCursor number : {ScreenCursor{0}, ScreenCursor{3}, ScreenCursor{7}, kCrossCursor,
+                                    ScreenCursor{32767}, ScreenCursor{-32768}}) {
     SCOPED_TRACE(number);
-    EXPECT_FALSE(Screen->HasCursor(number));
-    EXPECT_EQ(Screen->Cursors(number), SimDesktop::kArrow);
+    EXPECT_EQ(TheScreen()->Cursors(number), SimDesktop::kArrow);
   }
-  MoveOnto(form().Panel1);
-  Screen->SetCursor(7);
+  MoveOnto(form().swatch);
+  TheScreen()->SetCursor(7);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  Screen->SetCursor(crDefault);
+  TheScreen()->SetCursor(kDefaultCursor);
   EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR1"));
   ExpectUsable();
 }
@@ -453,9 +452,9 @@ TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
   const MissingCursor& m = GetParam();
   const auto pick = m.pick_cursor_shows ? sim.ResourceCursor("CURSOR1") : SimDesktop::kArrow;
   const auto drag = m.drag_cursor_shows ? sim.ResourceCursor("CURSOR2") : SimDesktop::kArrow;
-  MoveOnto(form().pb);
+  MoveOnto(form().magnifier);
   EXPECT_EQ(sim.ShownCursor(), pick);
-  MoveOnto(form().Panel1);
+  MoveOnto(form().swatch);
   EXPECT_EQ(sim.ShownCursor(), pick);
   sim.Press();
   EXPECT_EQ(sim.ShownCursor(), drag);
@@ -463,7 +462,7 @@ TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
   EXPECT_EQ(sim.ShownCursor(), drag);
   sim.Release();
   EXPECT_EQ(sim.ShownCursor(), pick);
-  EXPECT_EQ(Kanvas::PickPoint, kDesktop);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kDesktop);
   ExpectUsable();
 }
 
@@ -482,36 +481,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, OneCursorMissing, ::testing::ValuesIn(kMissingC
 // Input still arriving once the window has closed finds no capture resources:
 // it samples nothing, and the drag still ends and returns.
 TEST_F(FaultTest, InputAfterCloseDuringADragSamplesNothing) {
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   sim.MoveTo({400, 300});
-  sim.SendClose(*form().Handle());
+  sim.SendClose(*form().Window());
   ASSERT_TRUE(sim.QuitPosted());
   sim.ClearCalls();
   sim.MoveTo({410, 310});
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
   sim.Release();
-  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(sim.Pointer(), Swatch());
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  PressOn(form().pb, MouseButton::kRight);
+  PressOn(form().magnifier, MouseButton::kRight);
   sim.Release(MouseButton::kRight);
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   sim.MoveTo({420, 320});
   sim.Release();
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(Kanvas::PickPoint, Point(400, 300));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
 }
 
 TEST_F(FaultTest, ClipboardHeldElsewhereForSeveralClicksShowsABoxForEach) {
   DragTo({300, 300});
-  ClickOn(form().SpeedButton1);
+  ClickOn(form().hex_button);
   const auto before = sim.ClipboardText();
   sim.HoldClipboardElsewhere(true);
   for (std::size_t click = 1; click <= 3; ++click) {
-    ClickOn(form().SpeedButton1);
+    ClickOn(form().hex_button);
     ASSERT_EQ(sim.Boxes().size(), click);
     EXPECT_EQ(sim.Boxes().back().text, kAccessDenied);
     EXPECT_EQ(sim.ClipboardText(), before);
@@ -533,23 +532,23 @@ TEST_F(NoBitmapAtStart, ShowsTheFailureAndRunsOn) {
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].text, "std::bad_alloc.");
   EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
-  EXPECT_TRUE(form().Handle()->IsVisible());
+  EXPECT_TRUE(form().Window()->IsVisible());
   EXPECT_FALSE(sim.QuitPosted());
-  const Point at = form().pb->ClientToScreen({30, 9});
+  const Point at = form().magnifier->ClientToScreen({30, 9});
   const ColorRef under = sim.ScreenPixel(at);
   sim.MoveTo(at);
   sim.Press(MouseButton::kRight);
   sim.Release(MouseButton::kRight);
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), under);
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), under);
   EXPECT_EQ(sim.Boxes().size(), 1u);
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   sim.MoveTo({400, 300});
   sim.Release();
   EXPECT_EQ(sim.Boxes().size(), 2u);
   EXPECT_EQ(sim.Boxes().back().text, kNoCanvas);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  ClickOn(form().SpeedButton1);
-  EXPECT_EQ(sim.ClipboardText(), "#" + form().SpeedButton1->Caption());
+  ClickOn(form().hex_button);
+  EXPECT_EQ(sim.ClipboardText(), "#" + form().hex_button->Caption());
   ExpectNothingHeld();
 }
 

@@ -10,13 +10,13 @@ namespace tintova_test {
 namespace {
 
 using namespace framework;
-using Kanvas::TForm1;
+using tintova::MainWindow;
 
-TControl* Find(TWinControl* root, const std::string& name) {
-  for (TControl* child : root->Controls()) {
+Control* Find(WindowedControl* root, const std::string& name) {
+  for (Control* child : root->Controls()) {
     if (child->Name() == name) return child;
     if (child->Windowed()) {
-      if (TControl* found = Find(static_cast<TWinControl*>(child), name)) return found;
+      if (Control* found = Find(static_cast<WindowedControl*>(child), name)) return found;
     }
   }
   return nullptr;
@@ -32,24 +32,24 @@ struct Placement {
 
 TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
   const Placement table[] = {
-      {"Bevel1", "Form1", 0, 0, 64, 19, 0, 0, false},
-      {"TitleLabel", "Form1", 1, 1, 62, 17, 1, 1, false},
-      {"Panel4", "Form1", 0, 20, 138, 53, 0, 20, true},
-      {"Panel3", "Panel4", 51, 1, 85, 50, 51, 21, true},
-      {"SpeedButton1", "Panel3", 25, 0, 61, 22, 76, 21, false},
-      {"Label1", "Panel3", 4, 31, 77, 14, 55, 52, false},
-      {"Panel1", "Panel3", 2, 0, 23, 23, 53, 21, true},
-      {"Panel2", "Panel4", 2, 1, 50, 50, 2, 21, true},
-      {"pb", "Panel2", 1, 1, 48, 48, 3, 22, true},
-      {"Panel5", "Form1", 64, 0, 74, 19, 64, 0, true},
-      {"SpeedButton2", "Panel5", 55, 1, 18, 17, 119, 1, false},
-      {"SpeedButton3", "Panel5", 1, 1, 18, 17, 65, 1, false},
-      {"SpeedButton4", "Panel5", 37, 1, 18, 17, 101, 1, false},
-      {"bOntop", "Panel5", 19, 1, 18, 17, 83, 1, false},
+      {"title_frame", "main_window", 0, 0, 64, 19, 0, 0, false},
+      {"title_label", "main_window", 1, 1, 62, 17, 1, 1, false},
+      {"body", "main_window", 0, 20, 138, 53, 0, 20, true},
+      {"readout_panel", "body", 51, 1, 85, 50, 51, 21, true},
+      {"hex_button", "readout_panel", 25, 0, 61, 22, 76, 21, false},
+      {"decimal_label", "readout_panel", 4, 31, 77, 14, 55, 52, false},
+      {"swatch", "readout_panel", 2, 0, 23, 23, 53, 21, true},
+      {"magnifier_frame", "body", 2, 1, 50, 50, 2, 21, true},
+      {"magnifier", "magnifier_frame", 1, 1, 48, 48, 3, 22, true},
+      {"title_buttons", "main_window", 64, 0, 74, 19, 64, 0, true},
+      {"close_button", "title_buttons", 55, 1, 18, 17, 119, 1, false},
+      {"about_button", "title_buttons", 1, 1, 18, 17, 65, 1, false},
+      {"minimize_button", "title_buttons", 37, 1, 18, 17, 101, 1, false},
+      {"topmost_button", "title_buttons", 19, 1, 18, 17, 83, 1, false},
   };
   for (const Placement& row : table) {
     SCOPED_TRACE(row.name);
-    TControl* control = Find(&form(), row.name);
+    Control* control = Find(&form(), row.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->Parent()->Name(), row.parent);
     EXPECT_EQ(control->BoundsRect(), Rect::FromSize(row.left, row.top, row.width, row.height));
@@ -58,24 +58,27 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(Point(at.x - origin.x, at.y - origin.y), Point(row.form_x, row.form_y));
     EXPECT_EQ(control->Windowed(), row.windowed);
     if (row.windowed) {
-      EXPECT_TRUE(static_cast<TWinControl*>(control)->HandleAllocated());
+      EXPECT_TRUE(static_cast<WindowedControl*>(control)->HasWindow());
     }
   }
   // Creation order within each parent, so that later siblings lie above.
-  auto names = [](TWinControl* parent) {
+  auto names = [](WindowedControl* parent) {
     std::vector<std::string> out;
-    for (TControl* c : parent->Controls()) out.push_back(c->Name());
+    for (Control* c : parent->Controls()) out.push_back(c->Name());
     return out;
   };
-  EXPECT_EQ(names(&form()), (std::vector<std::string>{"Bevel1", "TitleLabel", "Panel4", "Panel5"}));
-  EXPECT_EQ(names(form().Panel4), (std::vector<std::string>{"Panel3", "Panel2"}));
-  EXPECT_EQ(names(form().Panel3), (std::vector<std::string>{"SpeedButton1", "Label1", "Panel1"}));
-  EXPECT_EQ(names(form().Panel5),
-            (std::vector<std::string>{"SpeedButton2", "SpeedButton3", "SpeedButton4", "bOntop"}));
+  EXPECT_EQ(names(&form()),
+            (std::vector<std::string>{"title_frame", "title_label", "body", "title_buttons"}));
+  EXPECT_EQ(names(form().body), (std::vector<std::string>{"readout_panel", "magnifier_frame"}));
+  EXPECT_EQ(names(form().readout_panel),
+            (std::vector<std::string>{"hex_button", "decimal_label", "swatch"}));
+  EXPECT_EQ(names(form().title_buttons),
+            (std::vector<std::string>{"close_button", "about_button", "minimize_button",
+                                      "topmost_button"}));
 }
 
 TEST_F(TintovaTest, WindowOpensBorderlessAtItsPlaceWithOneTaskEntry) {
-  platform::NativeWindow* window = form().Handle();
+  platform::NativeWindow* window = form().Window();
   EXPECT_EQ(window->Bounds(), Rect::FromSize(193, 105, 138, 73));
   EXPECT_TRUE(window->IsVisible());
   EXPECT_FALSE(window->IsTopmost());
@@ -85,31 +88,31 @@ TEST_F(TintovaTest, WindowOpensBorderlessAtItsPlaceWithOneTaskEntry) {
   const auto* top = static_cast<platform::sim::SimWindow*>(window);
   EXPECT_TRUE(top->IsApplicationWindow());
   EXPECT_EQ(top->Text(), "Tintova");
-  EXPECT_EQ(Application->Title(), "Tintova");
-  EXPECT_EQ(Application->MainForm(), &form());
+  EXPECT_EQ(TheApplication()->Title(), "Tintova");
+  EXPECT_EQ(TheApplication()->MainForm(), &form());
 }
 
 TEST_F(TintovaTest, StartShowsRedSwatchEmptyReadoutsAndThePrompt) {
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), base::Rgb(255, 0, 0));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), base::Rgb(255, 0, 0));
   // The swatch's sunken bevel: shadow on top and left, highlight below and right.
-  EXPECT_EQ(Shown(form().Panel1, {0, 5}), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(Shown(form().Panel1, {5, 0}), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(Shown(form().Panel1, {22, 5}), ColorToRGB(clBtnHighlight));
-  EXPECT_EQ(Shown(form().Panel1, {5, 22}), ColorToRGB(clBtnHighlight));
-  EXPECT_EQ(form().SpeedButton1->Caption(), "000000");
-  EXPECT_EQ(form().Label1->Caption(), "0, 0, 0");
-  EXPECT_FALSE(form().bOntop->Down());
+  EXPECT_EQ(Shown(form().swatch, {0, 5}), ResolveColor(kButtonShadow));
+  EXPECT_EQ(Shown(form().swatch, {5, 0}), ResolveColor(kButtonShadow));
+  EXPECT_EQ(Shown(form().swatch, {22, 5}), ResolveColor(kButtonHighlight));
+  EXPECT_EQ(Shown(form().swatch, {5, 22}), ResolveColor(kButtonHighlight));
+  EXPECT_EQ(form().hex_button->Caption(), "000000");
+  EXPECT_EQ(form().decimal_label->Caption(), "0, 0, 0");
+  EXPECT_FALSE(form().topmost_button->Down());
   // The prompt: button face with glyph pixels in the window-text colour.
   int text_pixels = 0;
   for (int v = 0; v < 48; ++v) {
     for (int u = 0; u < 48; ++u) {
-      const ColorRef c = Shown(form().pb, {u, v});
-      if (c == ColorToRGB(clWindowText)) {
+      const ColorRef c = Shown(form().magnifier, {u, v});
+      if (c == ResolveColor(kWindowText)) {
         ++text_pixels;
         EXPECT_GE(u, 4);
         EXPECT_GE(v, 10);
       } else {
-        ASSERT_EQ(c, ColorToRGB(clBtnFace)) << u << "," << v;
+        ASSERT_EQ(c, ResolveColor(kButtonFace)) << u << "," << v;
       }
     }
   }
@@ -117,54 +120,54 @@ TEST_F(TintovaTest, StartShowsRedSwatchEmptyReadoutsAndThePrompt) {
 }
 
 TEST_F(TintovaTest, Panel4CaptionIsNowhereToBeSeen) {
-  EXPECT_EQ(form().Panel4->Caption(), "Panel4");
-  const Rect r = form().Panel4->BoundsRect();
+  EXPECT_EQ(form().body->Caption(), "body");
+  const Rect r = form().body->BoundsRect();
   for (int y = 0; y < r.Height(); ++y) {
     for (int x = 0; x < r.Width(); ++x) {
-      const Point p = form().Panel4->ClientToScreen({x, y});
-      if (sim.WindowAt(p) != form().Panel4->Handle()) continue;
+      const Point p = form().body->ClientToScreen({x, y});
+      if (sim.WindowAt(p) != form().body->Window()) continue;
       const ColorRef c = sim.ScreenPixel(p);
-      EXPECT_NE(c, ColorToRGB(clWindowText)) << x << "," << y;
+      EXPECT_NE(c, ResolveColor(kWindowText)) << x << "," << y;
     }
   }
 }
 
 TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
   const std::pair<const char*, const char*> hints[] = {
-      {"SpeedButton1", "Hex values (click to copy to clipboard)"},
-      {"Label1", "Decimal RGB values"},
-      {"Panel1", "Drag from here to select location"},
-      {"SpeedButton3", "About"},
-      {"bOntop", "Stay Topmost"},
-      {"SpeedButton4", "Minimize"},
-      {"SpeedButton2", "Close"},
+      {"hex_button", "Hex values (click to copy to clipboard)"},
+      {"decimal_label", "Decimal RGB values"},
+      {"swatch", "Drag from here to select location"},
+      {"about_button", "About"},
+      {"topmost_button", "Stay Topmost"},
+      {"minimize_button", "Minimize"},
+      {"close_button", "Close"},
   };
   int with_hint = 0;
-  std::function<void(TWinControl*)> visit = [&](TWinControl* parent) {
-    for (TControl* c : parent->Controls()) {
-      if (c->ShowHint) {
+  std::function<void(WindowedControl*)> visit = [&](WindowedControl* parent) {
+    for (Control* c : parent->Controls()) {
+      if (c->show_hint) {
         ++with_hint;
-        EXPECT_FALSE(c->ParentShowHint) << c->Name();
+        EXPECT_FALSE(c->parent_show_hint) << c->Name();
       }
-      if (c->Windowed()) visit(static_cast<TWinControl*>(c));
+      if (c->Windowed()) visit(static_cast<WindowedControl*>(c));
     }
   };
   visit(&form());
   EXPECT_EQ(with_hint, 7);
-  EXPECT_FALSE(form().ShowHint);
+  EXPECT_FALSE(form().show_hint);
   for (const auto& [name, hint] : hints) {
-    TControl* control = Find(&form(), name);
-    EXPECT_TRUE(control->ShowHint) << name;
-    EXPECT_EQ(control->Hint, hint) << name;
+    Control* control = Find(&form(), name);
+    EXPECT_TRUE(control->show_hint) << name;
+    EXPECT_EQ(control->hint, hint) << name;
     // The system shows it over the control, and nowhere else.
     const Point at = CenterOf(control);
     const auto* window = sim.WindowAt(at);
     const Rect r = window->ScreenRect();
     EXPECT_EQ(window->HintAt({at.x - r.left, at.y - r.top}), hint) << name;
   }
-  for (const TControl* quiet :
-       {static_cast<TControl*>(form().pb), static_cast<TControl*>(form().TitleLabel),
-        static_cast<TControl*>(form().Panel4)}) {
+  for (const Control* quiet :
+       {static_cast<Control*>(form().magnifier), static_cast<Control*>(form().title_label),
+        static_cast<Control*>(form().body)}) {
     const Point at = quiet->ClientToScreen({1, 1});
     const auto* window = sim.WindowAt(at);
     const Rect r = window->ScreenRect();
@@ -173,84 +176,24 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
 }
 
 TEST_F(TintovaTest, FontsFollowTheLayout) {
-  const TFont form_font{"MS Sans Serif", -11, platform::kDefaultCharset, clWindowText};
-  EXPECT_EQ(form().Font(), form_font);
-  for (const char* inherits : {"Panel2", "Panel3", "Panel4", "Panel5", "Label1"}) {
+  const Font form_font{"MS Sans Serif", -11, platform::kDefaultCharset, kWindowText};
+  EXPECT_EQ(form().EffectiveFont(), form_font);
+  for (const char* inherits :
+       {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
     EXPECT_TRUE(Find(&form(), inherits)->ParentFont()) << inherits;
-    EXPECT_EQ(Find(&form(), inherits)->Font(), form_font) << inherits;
+    EXPECT_EQ(Find(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
-  EXPECT_EQ(form().TitleLabel->Font(), (TFont{"MS Sans Serif", -11, platform::kDefaultCharset,
-                                              clCaptionText, TFontStyle::fsBold}));
-  EXPECT_EQ(form().SpeedButton1->Font(),
-            (TFont{"Fixedsys", -12, platform::kAnsiCharset, clWindowText}));
-  for (TControl* button : form().Panel5->Controls()) {
-    EXPECT_EQ(button->Font(), (TFont{"Marlett", -9, platform::kSymbolCharset, clWindowText}));
+  EXPECT_EQ(form().title_label->EffectiveFont(),
+            (Font{"MS Sans Serif", -11, platform::kDefaultCharset, kCaptionText, true}));
+  EXPECT_EQ(form().hex_button->EffectiveFont(),
+            (Font{"Fixedsys", -12, platform::kAnsiCharset, kWindowText}));
+  for (Control* button : form().title_buttons->Controls()) {
+    EXPECT_EQ(button->EffectiveFont(),
+              (Font{"Marlett", -9, platform::kSymbolCharset, kWindowText}));
   }
   // The magnifier's buffer draws in the framework's default font: 8 points.
-  EXPECT_EQ(form().pb->Buffer().Font.Name, "MS Sans Serif");
-  EXPECT_EQ(form().pb->Buffer().Font.Height, -11);
-}
-
-TEST_F(TintovaTest, EventsAreBoundToTheirHandlers) {
-  TForm1* f = &form();
-  EXPECT_TRUE(f->OnCreate.BoundTo<&TForm1::FormCreate>(f));
-  EXPECT_TRUE(f->OnShow.BoundTo<&TForm1::FormShow>(f));
-  EXPECT_TRUE(f->OnClose.BoundTo<&TForm1::FormClose>(f));
-  EXPECT_TRUE(f->OnActivate.BoundTo<&TForm1::FormActivate>(f));
-  EXPECT_TRUE(f->OnDeactivate.BoundTo<&TForm1::FormDeactivate>(f));
-  EXPECT_TRUE(f->OnMouseMove.BoundTo<&TForm1::FormMouseMove>(f));
-  EXPECT_TRUE(f->OnMouseUp.BoundTo<&TForm1::Panel1MouseUp>(f));
-  EXPECT_FALSE(f->OnMouseDown);
-  EXPECT_TRUE(f->Panel1->OnMouseDown.BoundTo<&TForm1::Panel1MouseDown>(f));
-  EXPECT_TRUE(f->Panel1->OnMouseUp.BoundTo<&TForm1::Panel1MouseUp>(f));
-  EXPECT_TRUE(f->pb->OnMouseDown.BoundTo<&TForm1::Panel4MouseDown>(f));
-  EXPECT_TRUE(f->SpeedButton1->OnClick.BoundTo<&TForm1::SpeedButton1Click>(f));
-  EXPECT_TRUE(f->SpeedButton2->OnClick.BoundTo<&TForm1::SpeedButton2Click>(f));
-  EXPECT_TRUE(f->SpeedButton3->OnClick.BoundTo<&TForm1::SpeedButton3Click>(f));
-  EXPECT_TRUE(f->SpeedButton4->OnClick.BoundTo<&TForm1::SpeedButton4Click>(f));
-  EXPECT_TRUE(f->bOntop->OnClick.BoundTo<&TForm1::bOntopClick>(f));
-  EXPECT_TRUE(Application->OnActivate.BoundTo<&TForm1::FormActivate>(f));
-  EXPECT_TRUE(Application->OnDeactivate.BoundTo<&TForm1::FormDeactivate>(f));
-}
-
-TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
-  const auto& calls = sim.Calls();
-  auto position = [&](const std::string& call, std::size_t from = 0) {
-    return std::find(calls.begin() + static_cast<long>(from), calls.end(), call) - calls.begin();
-  };
-  const auto first_cursor = position("LoadCursor");
-  const auto second_cursor = position("LoadCursor", first_cursor + 1);
-  const auto zoom_bitmap = position("CreateBitmap");
-  const auto shown = position("ShowWindow");
-  EXPECT_LT(position("CreateWindow"), first_cursor);
-  EXPECT_LT(first_cursor, second_cursor);
-  EXPECT_LT(second_cursor, zoom_bitmap);
-  EXPECT_LT(zoom_bitmap, shown);
-  EXPECT_LT(shown, static_cast<long>(calls.size()));
-  EXPECT_EQ(Screen->Cursors(1), sim.ResourceCursor("CURSOR1"));
-  EXPECT_EQ(Screen->Cursors(2), sim.ResourceCursor("CURSOR2"));
-  EXPECT_EQ(form().Panel1->Cursor(), 1);
-  EXPECT_EQ(form().pb->Cursor(), 1);
-  EXPECT_TRUE(Kanvas::FirstPick);
-  EXPECT_FALSE(Kanvas::Dragging);
-  ASSERT_NE(Kanvas::ZoomBitmap, nullptr);
-  EXPECT_EQ(Kanvas::ZoomBitmap->Width(), 24);
-  EXPECT_EQ(Kanvas::ZoomBitmap->Height(), 24);
-  EXPECT_NE(Kanvas::ScreenCanvas, nullptr);
-  EXPECT_FALSE(Kanvas::ScreenCanvas->HandleAllocated());
-}
-
-TEST_F(TintovaTest, EveryCloseReleasesOnceAndEndsWithStatusZero) {
-  sim.SendClose(*form().Handle());
-  EXPECT_TRUE(sim.QuitPosted());
-  EXPECT_EQ(sim.ExitCode(), 0);
-  EXPECT_EQ(Kanvas::ScreenCanvas, nullptr);
-  EXPECT_EQ(Kanvas::ZoomBitmap, nullptr);
-  // A second close request before the loop ends releases nothing again.
-  sim.SendClose(*form().Handle());
-  EXPECT_EQ(std::count(sim.Calls().begin(), sim.Calls().end(), "PostQuitMessage"), 1);
-  // The window stays on the screen until the loop ends.
-  EXPECT_TRUE(form().Handle()->IsVisible());
+  EXPECT_EQ(form().magnifier->Buffer().font.name, "MS Sans Serif");
+  EXPECT_EQ(form().magnifier->Buffer().font.height, -11);
 }
 
 class MissingCursorsTest : public TintovaTest {
@@ -261,13 +204,13 @@ class MissingCursorsTest : public TintovaTest {
 };
 
 TEST_F(MissingCursorsTest, MissingCursorsShowTheSystemArrow) {
-  EXPECT_FALSE(Screen->HasCursor(1));
-  EXPECT_FALSE(Screen->HasCursor(2));
-  MoveOnto(form().Panel1);
+  EXPECT_EQ(TheScreen()->Cursors(1), SimDesktop::kArrow);
+  EXPECT_EQ(TheScreen()->Cursors(2), SimDesktop::kArrow);
+  MoveOnto(form().swatch);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
   sim.Press();
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
 }
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
@@ -281,7 +224,7 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {"", ""},
   };
   for (const auto& [message, shown] : cases) {
-    EXPECT_EQ(TApplication::ErrorBoxText(message), shown) << message;
+    EXPECT_EQ(Application::ErrorBoxText(message), shown) << message;
   }
 }
 
@@ -292,7 +235,7 @@ TEST_F(TintovaTest, EscapedExceptionIsShownAndTheProgramRunsOn) {
   EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
   EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
   EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
-  EXPECT_EQ(sim.Boxes()[0].owner, form().Handle());
+  EXPECT_EQ(sim.Boxes()[0].owner, form().Window());
   EXPECT_FALSE(sim.QuitPosted());
 }
 

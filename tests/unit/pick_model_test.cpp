@@ -21,14 +21,14 @@
 namespace tintova_test {
 namespace {
 
-using framework::TControl;
-using framework::TCursor;
+using framework::Control;
+using framework::ScreenCursor;
 using platform::NativeWindow;
 
 constexpr int kDefaultEvents = 3000;
 constexpr Rect kPrimary{0, 0, 1280, 800};
 constexpr Rect kSecond{-1280, -400, 0, 624};  // left of the primary, reaching above it
-constexpr TCursor kDragCursor = 2;
+constexpr ScreenCursor kDragCursor = 2;
 
 // ---- Random input -------------------------------------------------------------
 
@@ -145,9 +145,9 @@ enum class Holder : std::uint8_t {
   kForm,
   kSwatch,
   kMagnifier,
-  kMagnifierFrame,  // Panel2
-  kReadoutPanel,    // Panel3, also for its hex button and label
-  kBody,            // Panel4
+  kMagnifierFrame,  // magnifier_frame
+  kReadoutPanel,    // readout_panel, also for its hex button and label
+  kBody,            // body
   kOther,
 };
 
@@ -158,7 +158,7 @@ struct Observed {
   bool first_pick = true;
   bool dragging = false;
   Holder capture = Holder::kNone;
-  TCursor app_cursor = 0;
+  ScreenCursor app_cursor = 0;
   Point pick;
   Point origin;
   Point pointer;
@@ -169,8 +169,9 @@ struct Observed {
 };
 
 const char* NameOf(Holder h) {
-  static const char* const kNames[] = {"none",   "Form1",  "Panel1", "pb",
-                                       "Panel2", "Panel3", "Panel4", "another window"};
+  static const char* const kNames[] = {"none",      "main_window",     "swatch",
+                                       "magnifier", "magnifier_frame", "readout_panel",
+                                       "body",      "another window"};
   return kNames[static_cast<int>(h)];
 }
 
@@ -191,7 +192,7 @@ std::string FirstDifference(const Observed& model, const Observed& program) {
       {"FirstPick", {Text(model.first_pick), Text(program.first_pick)}},
       {"Dragging", {Text(model.dragging), Text(program.dragging)}},
       {"capture holder", {Text(model.capture), Text(program.capture)}},
-      {"Screen->Cursor()", {Text(model.app_cursor), Text(program.app_cursor)}},
+      {"framework::TheScreen()->Cursor()", {Text(model.app_cursor), Text(program.app_cursor)}},
       {"PickPoint", {Text(model.pick), Text(program.pick)}},
       {"DragOrigin", {Text(model.origin), Text(program.origin)}},
       {"pointer", {Text(model.pointer), Text(program.pointer)}},
@@ -227,22 +228,22 @@ struct Layout {
   Rect form, title_buttons, swatch, magnifier, magnifier_frame, readout_panel, hex, label, body;
 };
 
-Layout LayoutOf(const Kanvas::TForm1& f) {
+Layout LayoutOf(const tintova::MainWindow& f) {
   const Point origin = f.ClientToScreen({0, 0});
-  auto rect = [&](const TControl* c) {
+  auto rect = [&](const Control* c) {
     const Point at = c->ClientToScreen({0, 0});
     return Rect::FromSize(at.x - origin.x, at.y - origin.y, c->Width(), c->Height());
   };
   Layout l;
   l.form = Rect::FromSize(0, 0, f.Width(), f.Height());
-  l.title_buttons = rect(f.Panel5);
-  l.swatch = rect(f.Panel1);
-  l.magnifier = rect(f.pb);
-  l.magnifier_frame = rect(f.Panel2);
-  l.readout_panel = rect(f.Panel3);
-  l.hex = rect(f.SpeedButton1).Intersect(l.readout_panel);
-  l.label = rect(f.Label1);
-  l.body = rect(f.Panel4);
+  l.title_buttons = rect(f.title_buttons);
+  l.swatch = rect(f.swatch);
+  l.magnifier = rect(f.magnifier);
+  l.magnifier_frame = rect(f.magnifier_frame);
+  l.readout_panel = rect(f.readout_panel);
+  l.hex = rect(f.hex_button).Intersect(l.readout_panel);
+  l.label = rect(f.decimal_label);
+  l.body = rect(f.body);
   return l;
 }
 
@@ -407,7 +408,7 @@ class Model {
 
   // A new application-wide cursor shows at once; setting the one already
   // set changes nothing on the screen.
-  void SetAppCursor(TCursor cursor) {
+  void SetAppCursor(ScreenCursor cursor) {
     if (cursor == app_cursor_) return;
     app_cursor_ = cursor;
     shape_ = cursor == kDragCursor ? Shape::kDrag : ShapeOver(pointer_);
@@ -542,7 +543,7 @@ class Model {
   bool dragging_ = false;
   Point pick_;
   Point origin_;
-  TCursor app_cursor_ = 0;
+  ScreenCursor app_cursor_ = 0;
   // The desktop.
   Point pointer_;
   Point window_;
@@ -564,22 +565,21 @@ class Model {
 class Program {
  public:
   Program() {
-    ResetProgramState();
     sim_.SetMonitors({kPrimary, kSecond});
     sim_.SetScreenPattern(UniqueColor);
     runtime_ = std::make_unique<framework::Runtime>(sim_);
-    Kanvas::RunProgram();
+    tintova::RunProgram();
     pick_cursor_ = sim_.ResourceCursor("CURSOR1");
     drag_cursor_ = sim_.ResourceCursor("CURSOR2");
   }
   ~Program() {
     runtime_.reset();
-    Kanvas::Form1 = nullptr;
+    tintova::g_main_window = nullptr;
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  Kanvas::TForm1& form() { return *Kanvas::Form1; }
+  tintova::MainWindow& form() { return *tintova::g_main_window; }
 
   void Apply(const Event& e, Point target) {
     sim_.ClearCalls();
@@ -614,14 +614,14 @@ class Program {
 
   Observed Now() {
     Observed o;
-    o.first_pick = Kanvas::FirstPick;
-    o.dragging = Kanvas::Dragging;
+    o.first_pick = tintova::g_main_window->picker().FirstPick();
+    o.dragging = tintova::g_main_window->picker().Dragging();
     o.capture = HolderOf(sim_.CaptureOwner());
-    o.app_cursor = Screen->Cursor();
-    o.pick = Kanvas::PickPoint;
-    o.origin = Kanvas::DragOrigin;
+    o.app_cursor = framework::TheScreen()->Cursor();
+    o.pick = tintova::g_main_window->picker().PickPoint();
+    o.origin = tintova::g_main_window->picker().DragOrigin();
     o.pointer = sim_.Pointer();
-    o.window = form().Handle()->Bounds().TopLeft();
+    o.window = form().Window()->Bounds().TopLeft();
     const platform::CursorId shown = sim_.ShownCursor();
     o.shape = shown == SimDesktop::kArrow ? Shape::kArrow
               : shown == pick_cursor_     ? Shape::kPick
@@ -644,15 +644,15 @@ class Program {
  private:
   Holder HolderOf(const NativeWindow* w) {
     if (w == nullptr) return Holder::kNone;
-    const std::pair<const framework::TWinControl*, Holder> windows[] = {
+    const std::pair<const framework::WindowedControl*, Holder> windows[] = {
         {&form(), Holder::kForm},
-        {form().Panel1, Holder::kSwatch},
-        {form().pb, Holder::kMagnifier},
-        {form().Panel2, Holder::kMagnifierFrame},
-        {form().Panel3, Holder::kReadoutPanel},
-        {form().Panel4, Holder::kBody}};
+        {form().swatch, Holder::kSwatch},
+        {form().magnifier, Holder::kMagnifier},
+        {form().magnifier_frame, Holder::kMagnifierFrame},
+        {form().readout_panel, Holder::kReadoutPanel},
+        {form().body, Holder::kBody}};
     for (const auto& [control, holder] : windows) {
-      if (control->Handle() == w) return holder;
+      if (control->Window() == w) return holder;
     }
     return Holder::kOther;
   }
@@ -684,7 +684,7 @@ std::optional<Divergence> Check(std::size_t at, const Model& model, Program& pro
 std::optional<Divergence> Replay(const std::vector<Event>& events,
                                  std::vector<std::string>* log = nullptr) {
   Program program;
-  Model model(LayoutOf(program.form()), program.form().Handle()->Bounds().TopLeft());
+  Model model(LayoutOf(program.form()), program.form().Window()->Bounds().TopLeft());
   for (std::size_t i = 0; i < events.size(); ++i) {
     const Event& e = events[i];
     if (!model.Allows(e)) continue;  // the shrinking removed what made it possible
@@ -792,7 +792,7 @@ TEST_P(PickModel, ProgramFollowsTheModelOverRandomInput) {
   std::optional<Divergence> divergence;
   {
     Program program;
-    Model model(LayoutOf(program.form()), program.form().Handle()->Bounds().TopLeft());
+    Model model(LayoutOf(program.form()), program.form().Window()->Bounds().TopLeft());
     const auto at_start = Check(0, model, program);
     ASSERT_FALSE(at_start) << "at start: " << at_start->detail;
     for (int i = 0; i < count && !divergence; ++i) {
@@ -827,7 +827,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PickModel, ::testing::Values<std::uint64_t>(1, 7
 
 namespace regressions {
 
-using framework::crDefault;
+using framework::kDefaultCursor;
 
 struct EarlierLeftPress {
   const char* name;
@@ -848,21 +848,21 @@ class CancelModeAfterAnEarlierLeftPress : public TintovaTest,
 TEST_P(CancelModeAfterAnEarlierLeftPress, StrandsTheLaterDrag) {
   const EarlierLeftPress& e = GetParam();
   e.earlier(*this);
-  PressOn(form().Panel1, e.later);
+  PressOn(form().swatch, e.later);
   sim.MoveTo({500, 400});
   sim.SendCancelMode();
-  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  EXPECT_EQ(Screen->Cursor(), kDragCursor);
+  EXPECT_EQ(framework::TheScreen()->Cursor(), kDragCursor);
   EXPECT_EQ(sim.Pointer(), Point(500, 400));
   sim.Release(e.later);
-  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
 }
 
 const EarlierLeftPress kEarlierLeftPresses[] = {
     {"ReleasedOverTheSwatchThenALeftDrag",
      [](TintovaTest& t) {
-       t.PressOn(t.form().Panel1, MouseButton::kRight);
+       t.PressOn(t.form().swatch, MouseButton::kRight);
        t.sim.MoveTo({400, 300});
        t.sim.Press(MouseButton::kLeft);
        t.sim.Release(MouseButton::kRight);  // ends the drag: the pointer is back on the swatch
@@ -871,7 +871,7 @@ const EarlierLeftPress kEarlierLeftPresses[] = {
      MouseButton::kLeft},
     {"ReleasedOverTheSwatchThenAMiddleDrag",
      [](TintovaTest& t) {
-       t.PressOn(t.form().Panel1, MouseButton::kRight);
+       t.PressOn(t.form().swatch, MouseButton::kRight);
        t.sim.MoveTo({400, 300});
        t.sim.Press(MouseButton::kLeft);
        t.sim.Release(MouseButton::kRight);
@@ -880,7 +880,7 @@ const EarlierLeftPress kEarlierLeftPresses[] = {
      MouseButton::kMiddle},
     {"ReleasedOverAnotherProgramThenALeftDrag",
      [](TintovaTest& t) {
-       t.PressOn(t.form().Panel1, MouseButton::kMiddle);
+       t.PressOn(t.form().swatch, MouseButton::kMiddle);
        t.sim.MoveTo({400, 300});
        t.sim.Press(MouseButton::kLeft);
        t.sim.TakeCaptureAway();

@@ -23,7 +23,7 @@ std::vector<std::string> PickCalls(const std::vector<std::string>& calls) {
 
 class PickTest : public TintovaTest {
  public:
-  Point Swatch() const { return CenterOf(Kanvas::Form1->Panel1); }
+  Point Swatch() const { return CenterOf(tintova::g_main_window->swatch); }
   Point Resolve(Where where) const {
     switch (where) {
       case Where::kSwatch:
@@ -31,7 +31,7 @@ class PickTest : public TintovaTest {
       case Where::kAtPick:
         return kPicked;
       case Where::kMagnifier:
-        return Kanvas::Form1->pb->ClientToScreen({5, 5});
+        return tintova::g_main_window->magnifier->ClientToScreen({5, 5});
       case Where::kNearPick:
         return {kPicked.x + 10, kPicked.y + 20};
       case Where::kScreenOrigin:
@@ -44,13 +44,13 @@ class PickTest : public TintovaTest {
 
   // The states of the pick, reached as a person reaches them, with the
   // pointer resting on the swatch.
-  void BeforeFirstDrag() { MoveOnto(form().Panel1); }
+  void BeforeFirstDrag() { MoveOnto(form().swatch); }
   void Idle() {
     DragTo(kPicked);
-    MoveOnto(form().Panel1);
+    MoveOnto(form().swatch);
   }
   void Dragging(MouseButton button = MouseButton::kLeft) {
-    PressOn(form().Panel1, button);
+    PressOn(form().swatch, button);
     sim.MoveTo(kPicked);
   }
   // Another window took the capture, and the button went up over it.
@@ -58,14 +58,14 @@ class PickTest : public TintovaTest {
     Dragging();
     sim.TakeCaptureAway();
     sim.Release();
-    MoveOnto(form().Panel1);
+    MoveOnto(form().swatch);
   }
   // A button pressed over another program's window, then held over a spot
   // of the swatch that is not where the last drag began.
   void HoldingAButtonFromElsewhere() {
     sim.MoveTo(kBareDesktop);
     sim.Press();
-    sim.MoveTo(form().Panel1->ClientToScreen({4, 17}));
+    sim.MoveTo(form().swatch->ClientToScreen({4, 17}));
   }
 };
 
@@ -77,7 +77,7 @@ struct Transition {
   bool first_pick;
   bool dragging;
   bool form_has_capture;
-  TCursor app_cursor;
+  ScreenCursor app_cursor;
   Where pointer;
 };
 
@@ -91,10 +91,10 @@ TEST_P(PickTransitions, RunsItsStepsAndReachesItsState) {
   sim.ClearCalls();
   t.input(*this);
   EXPECT_EQ(PickCalls(sim.Calls()), t.calls);
-  EXPECT_EQ(Kanvas::FirstPick, t.first_pick);
-  EXPECT_EQ(Kanvas::Dragging, t.dragging);
-  EXPECT_EQ(sim.CaptureOwner() == form().Handle(), t.form_has_capture);
-  EXPECT_EQ(Screen->Cursor(), t.app_cursor);
+  EXPECT_EQ(tintova::g_main_window->picker().FirstPick(), t.first_pick);
+  EXPECT_EQ(tintova::g_main_window->picker().Dragging(), t.dragging);
+  EXPECT_EQ(sim.CaptureOwner() == form().Window(), t.form_has_capture);
+  EXPECT_EQ(TheScreen()->Cursor(), t.app_cursor);
   EXPECT_EQ(sim.Pointer(), Resolve(t.pointer));
 }
 
@@ -232,7 +232,7 @@ const Transition kTransitions[] = {
      Where::kScreenOrigin},
     {"MagnifierPressBeforeAnyDrag",
      [](PickTest& t) {
-       t.sim.MoveTo(Kanvas::Form1->pb->ClientToScreen({5, 5}));
+       t.sim.MoveTo(tintova::g_main_window->magnifier->ClientToScreen({5, 5}));
      },
      [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
      {"GetCursorPos", "GetDC"},
@@ -251,75 +251,75 @@ INSTANTIATE_TEST_SUITE_P(Pick, PickTransitions, ::testing::ValuesIn(kTransitions
 TEST_F(PickTest, ReleaseSamplesNothingAtTheDragOrigin) {
   DragTo(kPicked);
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(Kanvas::PickPoint, kPicked);
-  EXPECT_EQ(Kanvas::DragOrigin, Swatch());
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor(kPicked));
-  EXPECT_EQ(form().SpeedButton1->Caption().size(), 6u);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
+  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), Swatch());
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(kPicked));
+  EXPECT_EQ(form().hex_button->Caption().size(), 6u);
 }
 
 TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {
   DragTo(kPicked);
   // Something on the screen changes at the picked point between the drags.
   sim.SetScreenPattern([](Point p) { return p == kPicked ? base::Rgb(1, 2, 3) : UniqueColor(p); });
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), kPicked);
-  EXPECT_EQ(form().SpeedButton1->Caption(), "010203");
+  EXPECT_EQ(form().hex_button->Caption(), "010203");
   sim.MoveTo({kPicked.x + 1, kPicked.y});
-  EXPECT_EQ(Kanvas::PickPoint, Point(kPicked.x + 1, kPicked.y));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(kPicked.x + 1, kPicked.y));
   EXPECT_EQ(ViewPixel(16, 20), base::Rgb(1, 2, 3));
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Swatch());
 }
 
 TEST_F(PickTest, ClickWithNoMoveFirstLeavesThePickAtTheScreenOrigin) {
-  ClickOn(form().Panel1);
-  EXPECT_FALSE(Kanvas::FirstPick);
-  EXPECT_EQ(Kanvas::PickPoint, Point(0, 0));
-  EXPECT_EQ(form().SpeedButton1->Caption(), "000000");
-  PressOn(form().Panel1);
+  ClickOn(form().swatch);
+  EXPECT_FALSE(tintova::g_main_window->picker().FirstPick());
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(0, 0));
+  EXPECT_EQ(form().hex_button->Caption(), "000000");
+  PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Point(0, 0));
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor({0, 0}));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({0, 0}));
 }
 
 TEST_F(PickTest, DoubleClickOnTheSwatchIsTwoDrags) {
   DragTo(kPicked);
-  ClickOn(form().Panel1);
+  ClickOn(form().swatch);
   sim.QuickNextPress();
   sim.Press();
   EXPECT_EQ(sim.Pointer(), kPicked);
-  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Swatch());
 }
 
 TEST_F(PickTest, SecondButtonReleasedOnTheSwatchRunsTheDragEndAgain) {
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   sim.MoveTo(kPicked);
   sim.Press(MouseButton::kRight);
   sim.Release();  // the first release ends the drag: the pointer is back
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
   sim.ClearCalls();
   sim.Release(MouseButton::kRight);
   EXPECT_EQ(PickCalls(sim.Calls()),
             (std::vector<std::string>{"ReleaseCapture", "SetCursorPos", "SetCursor"}));
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(Kanvas::PickPoint, kPicked);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
 }
 
 TEST_F(PickTest, CursorsFollowThePick) {
   const auto pick_cursor = sim.ResourceCursor("CURSOR1");
   const auto drag_cursor = sim.ResourceCursor("CURSOR2");
-  MoveOnto(form().pb);
+  MoveOnto(form().magnifier);
   EXPECT_EQ(sim.ShownCursor(), pick_cursor);
-  MoveOnto(form().Panel1);
+  MoveOnto(form().swatch);
   EXPECT_EQ(sim.ShownCursor(), pick_cursor);
   sim.Press();
   EXPECT_EQ(sim.ShownCursor(), drag_cursor);
   // Everywhere during the capture: over the bare desktop, over the title.
   sim.MoveTo(kBareDesktop);
   EXPECT_EQ(sim.ShownCursor(), drag_cursor);
-  MoveOnto(form().TitleLabel);
+  MoveOnto(form().title_label);
   EXPECT_EQ(sim.ShownCursor(), drag_cursor);
   sim.Release();
   EXPECT_EQ(sim.ShownCursor(), pick_cursor);
@@ -328,26 +328,26 @@ TEST_F(PickTest, CursorsFollowThePick) {
 TEST_F(PickTest, StrandedDragKeepsTheDragCursorOverTheWindowButNotTheTitle) {
   Dragging();
   sim.TakeCaptureAway();
-  MoveOnto(form().Panel4);
+  MoveOnto(form().body);
   EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR2"));
-  MoveOnto(form().TitleLabel);
+  MoveOnto(form().title_label);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
 }
 
 TEST_F(PickTest, CancelModeEndsADragWhenTheLeftButtonJoinedIt) {
-  PressOn(form().Panel1, MouseButton::kRight);
+  PressOn(form().swatch, MouseButton::kRight);
   sim.MoveTo(kPicked);
   sim.Press(MouseButton::kLeft);  // reaches the window holding the capture
   sim.SendCancelMode();
-  EXPECT_FALSE(Kanvas::Dragging);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
 }
 
 TEST_F(PickTest, CancelModeStrandsADragBegunWithTheLeftButton) {
   Dragging();
   sim.SendCancelMode();
-  EXPECT_TRUE(Kanvas::Dragging);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   EXPECT_EQ(sim.Pointer(), kPicked);
 }
@@ -355,10 +355,10 @@ TEST_F(PickTest, CancelModeStrandsADragBegunWithTheLeftButton) {
 TEST_F(PickTest, RefusedJumpSamplesWhereThePointerReallyIs) {
   DragTo(kPicked);
   sim.RefuseJumps(true);
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Swatch());
   sim.MoveTo({700, 500});
-  EXPECT_EQ(Kanvas::PickPoint, Point(700, 500));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(700, 500));
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Point(700, 500));  // the jump back is refused too
 }
@@ -366,15 +366,15 @@ TEST_F(PickTest, RefusedJumpSamplesWhereThePointerReallyIs) {
 TEST_F(PickTest, PickOnAMonitorLeftOfThePrimaryIsReachedUnchanged) {
   sim.SetMonitors({{0, 0, 1280, 800}, {-1280, 0, 0, 800}});
   DragTo({-300, 200});
-  PressOn(form().Panel1);
+  PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Point(-300, 200));
-  EXPECT_EQ(Kanvas::PickPoint, Point(-300, 200));
-  EXPECT_EQ(Shown(form().Panel1, {11, 11}), UniqueColor({-300, 200}));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(-300, 200));
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({-300, 200}));
 }
 
 TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   DragTo(kPicked);
-  sim.MoveTo(form().pb->ClientToScreen({40, 40}));
+  sim.MoveTo(form().magnifier->ClientToScreen({40, 40}));
   sim.ClearCalls();
   sim.Press();
   sim.Release();
@@ -383,9 +383,9 @@ TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   sim.Release();
   const auto calls = PickCalls(sim.Calls());
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetDC"), 2);
-  EXPECT_EQ(Kanvas::PickPoint, kPicked);
-  EXPECT_FALSE(Kanvas::Dragging);
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
+  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
 }
 
 }  // namespace

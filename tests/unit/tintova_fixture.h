@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/application.h"
 #include "framework/runtime.h"
 #include "platform/sim/sim_desktop.h"
-#include "window/kanvas.h"
+#include "window/main_window.h"
 #include "window/program.h"
 
 namespace tintova_test {
@@ -30,17 +31,6 @@ inline ColorRef UniqueColor(Point p) {
                    static_cast<std::uint8_t>(((x >> 8) & 0xF) | ((y >> 8) << 4)));
 }
 
-// The program's module state as it is when the process starts.
-inline void ResetProgramState() {
-  Kanvas::Form1 = nullptr;
-  Kanvas::PickPoint = {};
-  Kanvas::DragOrigin = {};
-  Kanvas::FirstPick = false;
-  Kanvas::Dragging = false;
-  Kanvas::ScreenCanvas.reset();
-  Kanvas::ZoomBitmap.reset();
-}
-
 // The calls of `calls` that are among `kept`, in their order.
 inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls,
                                            const std::set<std::string>& kept) {
@@ -54,44 +44,45 @@ inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls
 class TintovaTest : public ::testing::Test {
  public:
   // The colour of a pixel of the magnifier's buffer.
-  ColorRef ViewPixel(int u, int v) { return base::FromArgb(form().pb->Buffer().Pixel(u, v)); }
-  Kanvas::TForm1& form() { return *Kanvas::Form1; }
+  ColorRef ViewPixel(int u, int v) {
+    return base::FromArgb(form().magnifier->Buffer().Pixel(u, v));
+  }
+  tintova::MainWindow& form() { return *tintova::g_main_window; }
 
   void SetUp() override {
-    ResetProgramState();
     sim.SetScreenPattern(UniqueColor);
     BeforeStart();
     runtime = std::make_unique<framework::Runtime>(sim);
-    run_status = Kanvas::RunProgram();
+    run_status = tintova::RunProgram();
   }
   void TearDown() override {
     runtime.reset();
-    Kanvas::Form1 = nullptr;
+    tintova::g_main_window = nullptr;
   }
 
   // What a test changes on the desktop before the program starts.
   virtual void BeforeStart() {}
 
-  static Point CenterOf(const framework::TControl* control) {
+  static Point CenterOf(const framework::Control* control) {
     return control->ClientToScreen({control->Width() / 2, control->Height() / 2});
   }
-  void MoveOnto(const framework::TControl* control) { sim.MoveTo(CenterOf(control)); }
-  void PressOn(const framework::TControl* control, MouseButton button = MouseButton::kLeft) {
+  void MoveOnto(const framework::Control* control) { sim.MoveTo(CenterOf(control)); }
+  void PressOn(const framework::Control* control, MouseButton button = MouseButton::kLeft) {
     MoveOnto(control);
     sim.Press(button);
   }
-  void ClickOn(const framework::TControl* control) {
+  void ClickOn(const framework::Control* control) {
     PressOn(control);
     sim.Release();
   }
   // A drag from the swatch to `to`, released there.
   void DragTo(Point to, MouseButton button = MouseButton::kLeft) {
-    PressOn(form().Panel1, button);
+    PressOn(form().swatch, button);
     sim.MoveTo(to);
     sim.Release(button);
   }
   // The colour a control shows at one of its client points.
-  ColorRef Shown(const framework::TControl* control, Point at) {
+  ColorRef Shown(const framework::Control* control, Point at) {
     return sim.ScreenPixel(control->ClientToScreen(at));
   }
 

@@ -7,16 +7,10 @@ namespace {
 
 using namespace framework;
 
-// A plain form, to see the creation parameters the framework computes.
-struct PlainForm : TForm {
-  PlainForm() : TForm("PlainForm") {}
-  using TForm::CreateParams;
-};
-
 class WindowTest : public TintovaTest {
  protected:
   Point FormPoint(int x, int y) { return form().ClientToScreen({x, y}); }
-  Rect WindowRect() { return form().Handle()->Bounds(); }
+  Rect WindowRect() { return form().Window()->Bounds(); }
 };
 
 TEST(BorderlessStyle, SetsPopupAndClearsBothCaptionBitsOnly) {
@@ -28,18 +22,13 @@ TEST(BorderlessStyle, SetsPopupAndClearsBothCaptionBitsOnly) {
       {0xFFFFFFFFu, 0xFF3FFFFFu},
   };
   for (const auto& [computed, expected] : cases) {
-    EXPECT_EQ(Kanvas::BorderlessStyle(computed), expected) << std::hex << computed;
+    EXPECT_EQ(tintova::BorderlessStyle(computed), expected) << std::hex << computed;
   }
 }
 
-TEST_F(WindowTest, WindowIsCreatedWithTheFrameworksStyleMadeBorderless) {
-  PlainForm plain;
-  plain.BorderStyle = TFormBorderStyle::bsNone;
-  platform::WindowParams computed;
-  plain.CreateParams(computed);
-  EXPECT_EQ(form().Handle()->Style(), Kanvas::BorderlessStyle(computed.style));
-  EXPECT_EQ(form().Handle()->Style() & (platform::style::kPopup | platform::style::kCaption),
-            platform::style::kPopup);
+TEST_F(WindowTest, WindowIsCreatedAsAPopupWithoutCaption) {
+  // A pop-up that clips its children and siblings, and nothing more.
+  EXPECT_EQ(form().Window()->Style(), 0x86000000u);
 }
 
 struct Grip {
@@ -71,37 +60,37 @@ TEST_F(WindowTest, OnlyTheTitleStripAndTheLineBelowItMoveTheWindow) {
     sim.Release();
     const Rect expected = g.moves ? before.Offset(30, 40) : before;
     EXPECT_EQ(WindowRect(), expected);
-    form().Handle()->SetBounds(before);
+    form().Window()->SetBounds(before);
     sim.Pump();
   }
 }
 
 TEST_F(WindowTest, APickDragOverTheTitleDoesNotMoveTheWindow) {
   const Rect before = WindowRect();
-  PressOn(form().Panel1);
-  MoveOnto(form().TitleLabel);
+  PressOn(form().swatch);
+  MoveOnto(form().title_label);
   sim.MoveTo(FormPoint(10, 19));
   sim.Release();
   EXPECT_EQ(WindowRect(), before);
-  EXPECT_EQ(Kanvas::PickPoint, FormPoint(10, 19));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), FormPoint(10, 19));
 }
 
 TEST_F(WindowTest, TitleColoursFollowTheApplicationsActivation) {
   struct State {
     void (SimDesktop::*activate)();
-    TColor text;
-    TColor background;
+    Color text;
+    Color background;
   };
   const State states[] = {
-      {&SimDesktop::ActivateOtherProgram, clInactiveCaptionText, clInactiveCaption},
-      {&SimDesktop::ActivateProgram, clCaptionText, clActiveCaption},
+      {&SimDesktop::ActivateOtherProgram, kInactiveCaptionText, kInactiveCaption},
+      {&SimDesktop::ActivateProgram, kCaptionText, kActiveCaption},
   };
-  EXPECT_EQ(form().TitleLabel->Color(), clActiveCaption);
+  EXPECT_EQ(form().title_label->Background(), kActiveCaption);
   for (const State& s : states) {
     (sim.*s.activate)();
-    EXPECT_EQ(form().TitleLabel->Font().Color, s.text);
-    EXPECT_EQ(form().TitleLabel->Color(), s.background);
-    EXPECT_EQ(Shown(form().TitleLabel, {1, 1}), ColorToRGB(s.background));
+    EXPECT_EQ(form().title_label->EffectiveFont().color, s.text);
+    EXPECT_EQ(form().title_label->Background(), s.background);
+    EXPECT_EQ(Shown(form().title_label, {1, 1}), ResolveColor(s.background));
   }
 }
 
@@ -114,89 +103,89 @@ TEST_F(WindowTest, StayTopmostTogglesTheBandAtEachClick) {
     return out;
   };
   sim.ClearCalls();
-  ClickOn(form().bOntop);
-  EXPECT_TRUE(form().bOntop->Down());
-  EXPECT_TRUE(form().Handle()->IsTopmost());
-  ClickOn(form().bOntop);
-  EXPECT_FALSE(form().bOntop->Down());
-  EXPECT_FALSE(form().Handle()->IsTopmost());
+  ClickOn(form().topmost_button);
+  EXPECT_TRUE(form().topmost_button->Down());
+  EXPECT_TRUE(form().Window()->IsTopmost());
+  ClickOn(form().topmost_button);
+  EXPECT_FALSE(form().topmost_button->Down());
+  EXPECT_FALSE(form().Window()->IsTopmost());
   // A double click toggles twice.
-  ClickOn(form().bOntop);
+  ClickOn(form().topmost_button);
   sim.QuickNextPress();
   sim.Press();
   sim.Release();
-  EXPECT_FALSE(form().Handle()->IsTopmost());
+  EXPECT_FALSE(form().Window()->IsTopmost());
   EXPECT_EQ(topmost_calls(),
             (std::vector<std::string>{
                 "SetWindowPos(HWND_TOPMOST, 0x13)", "SetWindowPos(HWND_NOTOPMOST, 0x13)",
                 "SetWindowPos(HWND_TOPMOST, 0x13)", "SetWindowPos(HWND_NOTOPMOST, 0x13)"}));
   // A press released outside the button changes nothing.
-  PressOn(form().bOntop);
-  MoveOnto(form().Panel4);
+  PressOn(form().topmost_button);
+  MoveOnto(form().body);
   sim.Release();
-  EXPECT_FALSE(form().bOntop->Down());
+  EXPECT_FALSE(form().topmost_button->Down());
   EXPECT_EQ(topmost_calls().size(), 4u);
 }
 
 TEST_F(WindowTest, AboutBoxIsModalAboveATopmostWindowAndLeavesTheTitleAlone) {
-  ClickOn(form().bOntop);
-  TColor title_during_box = 0;
+  ClickOn(form().topmost_button);
+  Color title_during_box = 0;
   sim.on_box = [&](const platform::sim::ShownBox&) {
-    title_during_box = form().TitleLabel->Color();
+    title_during_box = form().title_label->Background();
     return platform::box::kIdOk;
   };
-  ClickOn(form().SpeedButton3);
+  ClickOn(form().about_button);
   ASSERT_EQ(sim.Boxes().size(), 1u);
   const auto& box = sim.Boxes()[0];
   EXPECT_EQ(box.caption, "Tintova");
   EXPECT_EQ(box.text.rfind("Tintova v1.0", 0), 0u);
   EXPECT_EQ(box.flags, platform::box::kOk);
-  EXPECT_EQ(box.owner, form().Handle());
+  EXPECT_EQ(box.owner, form().Window());
   EXPECT_FALSE(box.owner_topmost);  // stepped out of the band while the box showed
-  EXPECT_TRUE(form().Handle()->IsTopmost());
-  EXPECT_TRUE(form().bOntop->Down());
-  EXPECT_EQ(title_during_box, clActiveCaption);
+  EXPECT_TRUE(form().Window()->IsTopmost());
+  EXPECT_TRUE(form().topmost_button->Down());
+  EXPECT_EQ(title_during_box, kActiveCaption);
 }
 
 TEST_F(WindowTest, MinimizeAndRestoreKeepPlaceAndBand) {
-  ClickOn(form().bOntop);
+  ClickOn(form().topmost_button);
   const Rect before = WindowRect();
-  ClickOn(form().SpeedButton4);
-  EXPECT_TRUE(form().Handle()->IsMinimized());
-  form().Handle()->Restore();
+  ClickOn(form().minimize_button);
+  EXPECT_TRUE(sim.Window(*form().Window()).IsMinimized());
+  sim.Window(*form().Window()).Restore();
   sim.Pump();
-  EXPECT_FALSE(form().Handle()->IsMinimized());
+  EXPECT_FALSE(sim.Window(*form().Window()).IsMinimized());
   EXPECT_EQ(WindowRect(), before);
-  EXPECT_TRUE(form().Handle()->IsTopmost());
+  EXPECT_TRUE(form().Window()->IsTopmost());
 }
 
 TEST_F(WindowTest, CloseButtonEndsTheProgram) {
-  ClickOn(form().SpeedButton2);
+  ClickOn(form().close_button);
   EXPECT_TRUE(sim.QuitPosted());
   EXPECT_EQ(sim.ExitCode(), 0);
-  EXPECT_EQ(Kanvas::ScreenCanvas, nullptr);
-  EXPECT_EQ(Kanvas::ZoomBitmap, nullptr);
+  EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
+  EXPECT_EQ(tintova::g_main_window->picker().ZoomBitmap(), nullptr);
 }
 
 TEST_F(WindowTest, FlatButtonsShowAFrameOnlyUnderThePointer) {
-  const auto highlight = ColorToRGB(clBtnHighlight);
-  const auto shadow = ColorToRGB(clBtnShadow);
-  const auto face = ColorToRGB(clBtnFace);
-  TSpeedButton* about = form().SpeedButton3;
+  const auto highlight = ResolveColor(kButtonHighlight);
+  const auto shadow = ResolveColor(kButtonShadow);
+  const auto face = ResolveColor(kButtonFace);
+  FlatButton* about = form().about_button;
   EXPECT_EQ(Shown(about, {0, 5}), face);
   MoveOnto(about);
   EXPECT_EQ(Shown(about, {0, 5}), highlight);  // raised
   EXPECT_EQ(Shown(about, {17, 5}), shadow);
   sim.Press();
   EXPECT_EQ(Shown(about, {0, 5}), shadow);  // sunken while pressed
-  sim.MoveTo(CenterOf(form().Panel4));
+  sim.MoveTo(CenterOf(form().body));
   EXPECT_EQ(Shown(about, {0, 5}), face);
   sim.Release();
   // A toggle held down is sunken with a checkered face while the pointer is away.
-  ClickOn(form().bOntop);
-  MoveOnto(form().Panel4);
-  EXPECT_EQ(Shown(form().bOntop, {0, 5}), shadow);
-  EXPECT_NE(Shown(form().bOntop, {2, 2}), Shown(form().bOntop, {3, 2}));
+  ClickOn(form().topmost_button);
+  MoveOnto(form().body);
+  EXPECT_EQ(Shown(form().topmost_button, {0, 5}), shadow);
+  EXPECT_NE(Shown(form().topmost_button, {2, 2}), Shown(form().topmost_button, {3, 2}));
 }
 
 }  // namespace

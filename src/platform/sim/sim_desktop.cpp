@@ -33,9 +33,9 @@ ColorRef SimSysColor(int index) {
 }
 
 // The whole-screen surface: reads compose the desktop; drawing on it is lost.
-class ScreenSurface final : public MemorySurface {
+class SimScreenSurface final : public MemorySurface {
  public:
-  explicit ScreenSurface(const SimDesktop& desktop, const bool& fail_reads)
+  explicit SimScreenSurface(const SimDesktop& desktop, const bool& fail_reads)
       : MemorySurface(0, 0, false), desktop_(desktop), fail_reads_(fail_reads) {}
   ColorRef GetPixel(Point p) const override {
     return fail_reads_ ? base::kInvalidColor : desktop_.ScreenPixel(p);
@@ -58,7 +58,7 @@ SimDesktop::SimDesktop()
         return base::Rgb(static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y), 0x5A);
       }),
       cursor_resources_{{"CURSOR1", 0x101}, {"CURSOR2", 0x102}},
-      screen_(std::make_unique<ScreenSurface>(*this, fail_pixel_reads_)) {
+      screen_(std::make_unique<SimScreenSurface>(*this, fail_pixel_reads_)) {
   descriptions_[5] = "Access is denied.\r\n";
   descriptions_[8] = "Not enough memory resources are available to process this command.\r\n";
   descriptions_[1418] = "Thread does not have a clipboard open.\r\n";
@@ -168,7 +168,7 @@ void SimDesktop::DispatchMove() {
   }
   if (capture_ == nullptr) {
     const int hit = target->listener_.OnHitTest(pointer_, target->DefaultHitTest(pointer_));
-    if (!target->listener_.OnSetCursor(hit)) shown_cursor_ = kArrow;
+    if (!target->listener_.OnSetCursor(hit, target->ToClient(pointer_))) shown_cursor_ = kArrow;
     if (hit != hit::kClient) {
       SetHover(nullptr);
       return;
@@ -233,7 +233,9 @@ void SimDesktop::PaintTree(SimWindow& window, bool& painted) {
     PaintTree(*window.children_[i], painted);
 }
 
-void SimDesktop::TakeCaptureAway() { capture_ = nullptr; }
+SimWindow& SimDesktop::Window(NativeWindow& window) { return static_cast<SimWindow&>(window); }
+
+void SimDesktop::TakeCaptureAway() { MoveCapture(nullptr); }
 
 void SimDesktop::SendClose(NativeWindow& window) {
   static_cast<SimWindow&>(window).listener_.OnCloseRequest();
@@ -358,12 +360,19 @@ void SimDesktop::SetCursorPos(Point p) {
 void SimDesktop::SetCapture(NativeWindow& window) {
   Log("SetCapture");
   if (refuse_capture_) return;
-  capture_ = static_cast<SimWindow*>(&window);
+  MoveCapture(static_cast<SimWindow*>(&window));
+}
+
+void SimDesktop::MoveCapture(SimWindow* to) {
+  SimWindow* from = capture_;
+  capture_ = to;
+  // As the system does, the window that loses the capture is told so.
+  if (from != nullptr && from != to) from->listener_.OnCaptureLost();
 }
 
 void SimDesktop::ReleaseCapture() {
   Log("ReleaseCapture");
-  capture_ = nullptr;
+  MoveCapture(nullptr);
 }
 
 NativeWindow* SimDesktop::CaptureOwner() const { return capture_; }
@@ -386,7 +395,7 @@ void SimDesktop::RefreshCursor() {
     return;
   }
   const int hit = window->listener_.OnHitTest(pointer_, window->DefaultHitTest(pointer_));
-  if (!window->listener_.OnSetCursor(hit)) shown_cursor_ = kArrow;
+  if (!window->listener_.OnSetCursor(hit, window->ToClient(pointer_))) shown_cursor_ = kArrow;
 }
 
 Surface* SimDesktop::AcquireScreen() {

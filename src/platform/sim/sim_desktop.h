@@ -19,7 +19,7 @@
 namespace platform::sim {
 
 class SimWindow;
-class ScreenSurface;
+class SimScreenSurface;
 
 enum class ClipboardStep : std::uint8_t { kOpen, kEmpty, kAlloc, kLock, kSetData };
 
@@ -108,6 +108,8 @@ class SimDesktop final : public Platform {
   int ExitCode() const { return exit_code_; }
   // The visible window deepest under a desktop point, or null.
   SimWindow* WindowAt(Point p) const;
+  // The simulated window behind a window this desktop made.
+  static SimWindow& Window(NativeWindow& window);
   const std::vector<SimWindow*>& TopLevels() const { return top_levels_; }
 
   // ---- Platform.
@@ -157,6 +159,8 @@ class SimDesktop final : public Platform {
   bool Failing(ClipboardStep step);
   unsigned HeldKeys() const;
   void DispatchMove();
+  // Hands the capture to `to` (null: nobody of this program).
+  void MoveCapture(SimWindow* to);
   void DispatchButton(MouseButton button, bool down);
   void SetHover(SimWindow* window);
   void PaintInvalid();
@@ -191,7 +195,7 @@ class SimDesktop final : public Platform {
   bool fail_bitmaps_ = false;
   bool fail_screen_ = false;
   bool fail_pixel_reads_ = false;
-  std::unique_ptr<ScreenSurface> screen_;
+  std::unique_ptr<SimScreenSurface> screen_;
   int screen_contexts_held_ = 0;
   bool quit_posted_ = false;
   int exit_code_ = 0;
@@ -229,8 +233,9 @@ class SimWindow final : public NativeWindow {
   bool SetTopmost(bool topmost) override;
   bool IsTopmost() const override { return topmost_; }
   void Minimize() override;
-  bool IsMinimized() const override { return minimized_; }
-  void Restore() override;
+  // For tests: the minimised state, and the user restoring the window.
+  bool IsMinimized() const { return minimized_; }
+  void Restore();
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
@@ -247,6 +252,10 @@ class SimWindow final : public NativeWindow {
   // The pixel the window last painted at a client point.
   ColorRef ClientPixel(Point client) const;
   Rect ScreenRect() const;
+  Point ToClient(Point screen) const {
+    const Rect r = ScreenRect();
+    return {screen.x - r.left, screen.y - r.top};
+  }
 
  private:
   friend class SimDesktop;

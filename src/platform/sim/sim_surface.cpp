@@ -5,7 +5,7 @@
 
 namespace platform::sim {
 
-int SimCharWidth(const FontSpec& font) { return std::max(3, std::abs(font.height) / 2) + 1; }
+int SimCharWidth(const FontDescription& font) { return std::max(3, std::abs(font.height) / 2) + 1; }
 
 MemorySurface::MemorySurface(int width, int height, bool argb)
     : width_(width),
@@ -36,20 +36,8 @@ void MemorySurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
   }
 }
 
-void MemorySurface::DrawLine(Point from, Point to, ColorRef color) {
-  const Rect all{from.x < to.x ? from.x : to.x, from.y < to.y ? from.y : to.y,
-                 (from.x > to.x ? from.x : to.x) + 1, (from.y > to.y ? from.y : to.y) + 1};
-  if (from.y == to.y) {
-    const int step = from.x < to.x ? 1 : -1;
-    for (int x = from.x; x != to.x; x += step) Put({x, from.y}, color, all);
-  } else if (from.x == to.x) {
-    const int step = from.y < to.y ? 1 : -1;
-    for (int y = from.y; y != to.y; y += step) Put({from.x, y}, color, all);
-  }
-}
-
 // Each character but a blank is an outlined box, one pixel in from its cell.
-void MemorySurface::DrawGlyphs(Point at, std::string_view text, const FontSpec& font,
+void MemorySurface::DrawGlyphs(Point at, std::string_view text, const FontDescription& font,
                                ColorRef color, const Rect& clip) {
   const int cell = SimCharWidth(font);
   const int height = std::abs(font.height);
@@ -68,7 +56,7 @@ void MemorySurface::DrawGlyphs(Point at, std::string_view text, const FontSpec& 
   }
 }
 
-void MemorySurface::DrawText(const Rect& box, std::string_view text, const FontSpec& font,
+void MemorySurface::DrawText(const Rect& box, std::string_view text, const FontDescription& font,
                              ColorRef color, HAlign h, VAlign v) {
   const int width = static_cast<int>(text.size()) * SimCharWidth(font);
   const int height = std::abs(font.height);
@@ -79,7 +67,8 @@ void MemorySurface::DrawText(const Rect& box, std::string_view text, const FontS
   DrawGlyphs({x, y}, text, font, color, box);
 }
 
-void MemorySurface::TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) {
+void MemorySurface::TextOut(Point at, std::string_view text, const FontDescription& font,
+                            ColorRef color) {
   DrawGlyphs(at, text, font, color, {0, 0, width_, height_});
 }
 

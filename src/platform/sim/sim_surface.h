@@ -10,7 +10,7 @@ namespace platform::sim {
 
 // The cell width of the simulated font: every character is a box this wide
 // (spacing included) and as high as the font.
-int SimCharWidth(const FontSpec& font);
+int SimCharWidth(const FontDescription& font);
 
 // A grid of pixels in memory. A pixel buffer stores 32-bit alpha-red-green-
 // blue words; other surfaces store colours as the system reports them.
@@ -24,10 +24,10 @@ class MemorySurface : public Surface {
 
   void FillRect(const Rect& r, ColorRef color) override;
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
-  void DrawLine(Point from, Point to, ColorRef color) override;
-  void DrawText(const Rect& box, std::string_view text, const FontSpec& font, ColorRef color,
+  void DrawText(const Rect& box, std::string_view text, const FontDescription& font, ColorRef color,
                 HAlign h, VAlign v) override;
-  void TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) override;
+  void TextOut(Point at, std::string_view text, const FontDescription& font,
+               ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
   ColorRef GetPixel(Point p) const override;
   std::uint32_t* Pixels() override { return argb_ ? pixels_.data() : nullptr; }
@@ -37,7 +37,7 @@ class MemorySurface : public Surface {
 
  protected:
   void Put(Point p, ColorRef color, const Rect& clip);
-  void DrawGlyphs(Point at, std::string_view text, const FontSpec& font, ColorRef color,
+  void DrawGlyphs(Point at, std::string_view text, const FontDescription& font, ColorRef color,
                   const Rect& clip);
 
  private:

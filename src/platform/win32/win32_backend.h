@@ -12,15 +12,15 @@
 
 namespace platform::win32 {
 
-// The fonts the surfaces have realised, one per FontSpec, owned until the
-// platform ends. The program uses a handful of specs, so a list does.
+// The fonts the surfaces have realised, one per font description, owned until the
+// platform ends. The program uses a handful of fonts, so a list does.
 class FontCache {
  public:
-  // The font for `spec`, null when the system cannot make it.
-  HFONT Get(const FontSpec& spec);
+  // The font for `description`, null when the system cannot make it.
+  HFONT Get(const FontDescription& description);
 
  private:
-  std::vector<std::pair<FontSpec, UniqueFont>> fonts_;
+  std::vector<std::pair<FontDescription, UniqueFont>> fonts_;
 };
 
 // A surface over a device context it does not own: a paint context during
@@ -34,10 +34,10 @@ class DcSurface : public Surface {
 
   void FillRect(const Rect& r, ColorRef color) override;
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
-  void DrawLine(Point from, Point to, ColorRef color) override;
-  void DrawText(const Rect& box, std::string_view text, const FontSpec& font, ColorRef color,
+  void DrawText(const Rect& box, std::string_view text, const FontDescription& font, ColorRef color,
                 HAlign h, VAlign v) override;
-  void TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) override;
+  void TextOut(Point at, std::string_view text, const FontDescription& font,
+               ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
   ColorRef GetPixel(Point p) const override;
 
@@ -63,9 +63,9 @@ class MemorySurface final : public DcSurface {
 
 // The whole screen as AcquireScreen hands it out: the platform keeps a few
 // and binds one to a fresh screen context per acquisition.
-class ScreenSurface final : public DcSurface {
+class ScreenContextSurface final : public DcSurface {
  public:
-  explicit ScreenSurface(FontCache& fonts) noexcept : DcSurface(fonts, nullptr) {}
+  explicit ScreenContextSurface(FontCache& fonts) noexcept : DcSurface(fonts, nullptr) {}
   bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
   bool Acquire() noexcept;
   void Release() noexcept;
@@ -109,6 +109,7 @@ class Win32Window final : public NativeWindow {
   Rect Bounds() const override;
   void SetBounds(const Rect& r) override;
   Point ClientToScreen(Point p) const override;
+  Point ToClient(POINT screen) const;
   void Show(bool visible) override;
   bool IsVisible() const override;
   void Invalidate() override;
@@ -118,8 +119,6 @@ class Win32Window final : public NativeWindow {
   bool SetTopmost(bool topmost) override;
   bool IsTopmost() const override;
   void Minimize() override;
-  bool IsMinimized() const override;
-  void Restore() override;
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
@@ -202,6 +201,9 @@ class Win32Platform final : public Platform {
   // A button went up over one of our windows and none is held any more.
   void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
+  // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
+  // or else where the message that asked was sent from.
+  POINT PointerForCursorQuery() const noexcept;
   // Loads the common controls library, once; whether its tooltip class can
   // be used.
   bool LoadCommonControls() noexcept;
@@ -214,10 +216,12 @@ class Win32Platform final : public Platform {
   bool jumped_ = false;
   PointerClip clip_;
   FontCache fonts_;
-  std::vector<ScreenSurface> screens_;
+  std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a
   // modal loop of the system swallowed the quit message.
   bool quit_posted_ = false;
+  // While RefreshCursor asks a window for its cursor: the pointer it read.
+  const POINT* refresh_point_ = nullptr;
   int quit_code_ = 0;
   HICON big_icon_ = nullptr;    // shared: never destroyed
   HICON small_icon_ = nullptr;  // shared: never destroyed

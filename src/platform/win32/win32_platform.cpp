@@ -248,8 +248,16 @@ void Win32Platform::RefreshCursor() {
     return;
   }
   const LRESULT hit = ::SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  refresh_point_ = &pt;
   ::SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
                  MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+  refresh_point_ = nullptr;
+}
+
+POINT Win32Platform::PointerForCursorQuery() const noexcept {
+  if (refresh_point_) return *refresh_point_;
+  const DWORD at = ::GetMessagePos();
+  return {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
 }
 
 bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
@@ -285,6 +293,16 @@ std::string Win32Platform::ErrorDescription(std::uint32_t code) {
   const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                                         nullptr, code, 0, text, sizeof(text), nullptr);
   return std::string(text, length);
+}
+
+bool IsMinimized(const NativeWindow& window) {
+  const HWND hwnd = static_cast<const Win32Window&>(window).hwnd();
+  return hwnd && ::IsIconic(hwnd);
+}
+
+void Restore(NativeWindow& window) {
+  const HWND hwnd = static_cast<Win32Window&>(window).hwnd();
+  if (hwnd) ::ShowWindow(hwnd, SW_RESTORE);
 }
 
 void PumpMessages(Platform& platform, int max_wait_ms) {

@@ -21,6 +21,10 @@ namespace win32 {
 // CreateWin32Platform.
 void PumpMessages(Platform& platform, int max_wait_ms);
 
+// For tests: whether a window is minimised, and restoring it as a user does.
+bool IsMinimized(const NativeWindow& window);
+void Restore(NativeWindow& window);
+
 // For tests: the text (CF_TEXT) on the clipboard, "" when there is none.
 std::string ReadClipboardText();
 

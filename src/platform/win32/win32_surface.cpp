@@ -47,16 +47,16 @@ UniqueBrush MakeCheckerBrush(ColorRef a, ColorRef b) {
 
 }  // namespace
 
-HFONT FontCache::Get(const FontSpec& spec) {
+HFONT FontCache::Get(const FontDescription& description) {
   for (const auto& [known, font] : fonts_) {
-    if (known == spec) return font.Get();
+    if (known == description) return font.Get();
   }
-  UniqueFont font(::CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                FALSE, static_cast<DWORD>(spec.charset), OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                spec.face.c_str()));
+  UniqueFont font(::CreateFontA(description.height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL,
+                                FALSE, FALSE, FALSE, static_cast<DWORD>(description.charset),
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH, description.face.c_str()));
   if (!font) return nullptr;
-  fonts_.emplace_back(spec, std::move(font));
+  fonts_.emplace_back(description, std::move(font));
   return fonts_.back().second.Get();
 }
 
@@ -74,14 +74,7 @@ void DcSurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
   ::FillRect(dc_, &rc, brush.Get());
 }
 
-void DcSurface::DrawLine(Point from, Point to, ColorRef color) {
-  const SelectedObject pen(dc_, ::GetStockObject(DC_PEN));
-  ::SetDCPenColor(dc_, color);
-  ::MoveToEx(dc_, from.x, from.y, nullptr);
-  ::LineTo(dc_, to.x, to.y);
-}
-
-void DcSurface::DrawText(const Rect& box, std::string_view text, const FontSpec& font,
+void DcSurface::DrawText(const Rect& box, std::string_view text, const FontDescription& font,
                          ColorRef color, HAlign h, VAlign v) {
   const SelectedObject selected(dc_, fonts_->Get(font));
   ::SetTextColor(dc_, color);
@@ -91,7 +84,8 @@ void DcSurface::DrawText(const Rect& box, std::string_view text, const FontSpec&
               DT_SINGLELINE | DT_NOPREFIX | AlignmentFlags(h, v));
 }
 
-void DcSurface::TextOut(Point at, std::string_view text, const FontSpec& font, ColorRef color) {
+void DcSurface::TextOut(Point at, std::string_view text, const FontDescription& font,
+                        ColorRef color) {
   const SelectedObject selected(dc_, fonts_->Get(font));
   ::SetTextColor(dc_, color);
   ::SetBkMode(dc_, TRANSPARENT);
@@ -126,13 +120,13 @@ std::uint32_t* MemorySurface::Pixels() {
   return bits_;
 }
 
-bool ScreenSurface::Acquire() noexcept {
+bool ScreenContextSurface::Acquire() noexcept {
   screen_dc_ = WindowDc(nullptr);
   Bind(screen_dc_.Get());
   return InUse();
 }
 
-void ScreenSurface::Release() noexcept {
+void ScreenContextSurface::Release() noexcept {
   screen_dc_.Reset();
   Bind(nullptr);
 }
@@ -167,14 +161,14 @@ std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height)
 }
 
 Surface* Win32Platform::AcquireScreen() {
-  for (ScreenSurface& screen : screens_) {
+  for (ScreenContextSurface& screen : screens_) {
     if (!screen.InUse()) return screen.Acquire() ? &screen : nullptr;
   }
   return nullptr;
 }
 
 void Win32Platform::ReleaseScreen(Surface* screen) {
-  for (ScreenSurface& candidate : screens_) {
+  for (ScreenContextSurface& candidate : screens_) {
     if (&candidate == screen) candidate.Release();
   }
 }

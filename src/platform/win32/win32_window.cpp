@@ -110,6 +110,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return ::DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CAPTURECHANGED:
       platform_.OnCaptureChanged(reinterpret_cast<HWND>(lparam));
+      if (!closing_ && reinterpret_cast<HWND>(lparam) != hwnd) listener_.OnCaptureLost();
       return 0;
     case WM_ERASEBKGND:
       // The listener paints every pixel; erasing first would flicker.
@@ -166,7 +167,8 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       // A child's request passes through its parent first: leave it to the
       // child (DefWindowProc answers FALSE for it).
       if (reinterpret_cast<HWND>(wparam) == hwnd &&
-          listener_.OnSetCursor(static_cast<short>(LOWORD(lparam)))) {
+          listener_.OnSetCursor(static_cast<short>(LOWORD(lparam)),
+                                ToClient(platform_.PointerForCursorQuery()))) {
         return TRUE;
       }
       break;
@@ -215,6 +217,11 @@ void Win32Window::SetBounds(const Rect& r) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+Point Win32Window::ToClient(POINT screen) const {
+  if (hwnd()) ::ScreenToClient(hwnd(), &screen);
+  return {screen.x, screen.y};
+}
+
 Point Win32Window::ClientToScreen(Point p) const {
   POINT pt{p.x, p.y};
   if (hwnd()) ::ClientToScreen(hwnd(), &pt);
@@ -257,12 +264,6 @@ bool Win32Window::IsTopmost() const {
 
 void Win32Window::Minimize() {
   if (hwnd()) ::ShowWindow(hwnd(), SW_MINIMIZE);
-}
-
-bool Win32Window::IsMinimized() const { return hwnd() && ::IsIconic(hwnd()); }
-
-void Win32Window::Restore() {
-  if (hwnd()) ::ShowWindow(hwnd(), SW_RESTORE);
 }
 
 int Win32Window::DefaultHitTest(Point screen) {

@@ -1,14 +1,12 @@
-// Copying the hex readout to the clipboard as plain text.
+#include "framework/clipboard.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include "framework/exceptions.h"
 #include "framework/runtime.h"
-#include "window/kanvas.h"
 
-namespace Kanvas {
-
-using namespace framework;
-
+namespace framework {
 namespace {
 
 constexpr unsigned kMoveableShare = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
@@ -44,28 +42,24 @@ class OwnedBlock {
 
 }  // namespace
 
-void CopyToClipboard(std::string_view Text) {
+void CopyToClipboard(std::string_view text) {
   platform::Platform& os = Os();
-  if (!os.OpenClipboard()) RaiseLastOSError();
+  if (!os.OpenClipboard()) RaiseLastOsError();
   OpenedClipboard opened(os);
-  if (!os.EmptyClipboard()) RaiseLastOSError();
-  const platform::MemoryBlock block = os.GlobalAlloc(kMoveableShare, Text.size() + 1);
-  if (block == 0) RaiseLastOSError();
+  if (!os.EmptyClipboard()) RaiseLastOsError();
+  const platform::MemoryBlock block = os.GlobalAlloc(kMoveableShare, text.size() + 1);
+  if (block == 0) RaiseLastOsError();
   OwnedBlock owned(os, block);
   auto* bytes = static_cast<char*>(os.GlobalLock(block));
-  if (bytes == nullptr) RaiseLastOSError();
-  const std::size_t length = std::min(Text.size(), Text.find('\0'));
-  std::memcpy(bytes, Text.data(), length);
+  if (bytes == nullptr) RaiseLastOsError();
+  const std::size_t length = std::min(text.size(), text.find('\0'));
+  std::memcpy(bytes, text.data(), length);
   bytes[length] = '\0';
   os.GlobalUnlock(block);
   // A hand-over the clipboard refuses leaves the block ours: it is freed and
   // the failure reported like any other.
-  if (!os.SetClipboardData(kPlainText, block)) RaiseLastOSError();
+  if (!os.SetClipboardData(kPlainText, block)) RaiseLastOsError();
   owned.HandOver();
 }
 
-void TForm1::SpeedButton1Click(TObject* /*Sender*/) {
-  CopyToClipboard("#" + SpeedButton1->Caption());
-}
-
-}  // namespace Kanvas
+}  // namespace framework

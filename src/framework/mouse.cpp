@@ -1,0 +1,54 @@
+#include "framework/mouse.h"
+
+#include "framework/controls.h"
+#include "framework/runtime.h"
+
+namespace framework {
+namespace {
+
+// The window through which a control takes the capture: its own, or its
+// parent's when it has none.
+const WindowedControl* WindowOf(const Control& control) {
+  if (control.Windowed()) return static_cast<const WindowedControl*>(&control);
+  return control.Parent();
+}
+
+}  // namespace
+
+Control* MouseCapture::holder_ = nullptr;
+Control* MouseCapture::left_press_owner_ = nullptr;
+
+base::Point PointerPosition() { return Os().CursorPos(); }
+
+void MovePointer(base::Point to) { Os().SetCursorPos(to); }
+
+void CaptureMouse(WindowedControl& window) {
+  if (!window.HasWindow()) return;
+  Os().SetCapture(*window.Window());
+  // Whatever the framework recorded before lost the capture with this call.
+  if (Os().CaptureOwner() == window.Window()) MouseCapture::Take(window);
+}
+
+void ReleaseMouse() {
+  MouseCapture::Release();
+  Os().ReleaseCapture();
+}
+
+void MouseCapture::Note(Control& target, bool left_press, bool left_held) {
+  if (left_press) {
+    left_press_owner_ = &target;
+  } else if (!left_held) {
+    left_press_owner_ = nullptr;
+  }
+}
+
+void MouseCapture::Lost(const WindowedControl& owner) {
+  if (holder_ != nullptr && WindowOf(*holder_) == &owner) holder_ = nullptr;
+}
+
+void MouseCapture::Forget(const Control& control) {
+  if (holder_ == &control) holder_ = nullptr;
+  if (left_press_owner_ == &control) left_press_owner_ = nullptr;
+}
+
+}  // namespace framework

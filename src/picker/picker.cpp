@@ -1,0 +1,143 @@
+#include "picker/picker.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "framework/application.h"
+#include "framework/mouse.h"
+
+namespace tintova {
+
+using namespace framework;
+
+namespace {
+
+// The magnifier shows 4x: the first stage doubles the sampled square into
+// the zoom bitmap (keeping its top-left quarter), the second doubles that
+// again into the view's buffer.
+constexpr base::Rect kZoomDest{0, 0, 48, 48};
+constexpr int kZoomSize = 24;
+
+// "R, G, B" in decimal, without leading zeros.
+std::string_view DecimalText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[16]) {
+  char* at = out;
+  for (const std::uint8_t channel : {r, g, b}) {
+    if (at != out) {
+      *at++ = ',';
+      *at++ = ' ';
+    }
+    at = std::to_chars(at, out + sizeof out, channel).ptr;
+  }
+  return {out, static_cast<std::size_t>(at - out)};
+}
+
+// RRGGBB: two upper-case hexadecimal digits a channel.
+std::string_view HexText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[6]) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  char* at = out;
+  for (const std::uint8_t channel : {r, g, b}) {
+    *at++ = kDigits[channel >> 4];
+    *at++ = kDigits[channel & 0xF];
+  }
+  return {out, sizeof out};
+}
+
+}  // namespace
+
+void Picker::Start() {
+  dragging_ = false;
+  Screen& screen = *TheScreen();
+  screen.SetCursors(kPickCursor, screen.LoadCursorResource("CURSOR1"));
+  screen.SetCursors(kDragCursor, screen.LoadCursorResource("CURSOR2"));
+  screen_canvas_ = std::make_unique<Canvas>();
+  zoom_bitmap_ = std::make_unique<Bitmap>();
+  zoom_bitmap_->SetWidth(kZoomSize);
+  zoom_bitmap_->SetHeight(kZoomSize);
+  readouts_.swatch->SetCursor(kPickCursor);
+  readouts_.magnifier->SetCursor(kPickCursor);
+  first_pick_ = true;
+}
+
+void Picker::Stop() {
+  // Releases each object once, however often the window is closed.
+  screen_canvas_.reset();
+  zoom_bitmap_.reset();
+}
+
+void Picker::StartDrag(WindowedControl& window) {
+  drag_origin_ = PointerPosition();
+  // From the second drag on, start on the last picked point so that a pick
+  // can be refined pixel by pixel; the jump is reported as a move and so
+  // samples that point afresh.
+  if (!first_pick_) MovePointer(pick_point_);
+  first_pick_ = false;
+  TheScreen()->SetCursor(kDragCursor);
+  dragging_ = true;
+  CaptureMouse(window);
+}
+
+void Picker::SampleDuringDrag() {
+  if (dragging_) Sample(SampleKind::kWithMagnifier);
+}
+
+void Picker::EndDrag() {
+  // The capture goes first, so the move that the jump reports reaches the
+  // swatch and takes no sample.
+  ReleaseMouse();
+  MovePointer(drag_origin_);
+  dragging_ = false;
+  TheScreen()->SetCursor(kDefaultCursor);
+}
+
+void Picker::PickFromMagnifier() {
+  // The magnifier pick shows a colour but keeps the remembered point, also
+  // when the sample fails.
+  struct Restore {
+    base::Point& point;
+    base::Point saved = point;
+    ~Restore() { point = saved; }
+  } restore{pick_point_};
+  Sample(SampleKind::kColorOnly);
+}
+
+void Picker::Sample(SampleKind kind) {
+  // A move still queued when the window closed finds nothing to draw with.
+  if (screen_canvas_ == nullptr || zoom_bitmap_ == nullptr) return;
+  pick_point_ = PointerPosition();
+  const int x = pick_point_.x;
+  const int y = pick_point_.y;
+  const ScreenBinding screen(*screen_canvas_);
+  if (kind == SampleKind::kWithMagnifier) {
+    const int w = zoom_bitmap_->Width();
+    const int h = zoom_bitmap_->Height();
+    // The square from (x - 5, y - 5); only its top-left 12 x 12 pixels fit
+    // the zoom bitmap at twice their size.
+    const base::Rect source{x + 7 - w / 2, y + 7 - h / 2, x + 7 + w / 2, y + 7 + h / 2};
+    zoom_bitmap_->canvas().CopyRect(kZoomDest, *screen_canvas_, source);
+    readouts_.magnifier->Buffer().canvas().StretchDraw(kZoomDest, *zoom_bitmap_);
+    readouts_.magnifier->Invalidate();
+  }
+  const base::ColorRef read = screen_canvas_->Pixel({x, y});
+  readouts_.swatch->SetBackground(static_cast<Color>(read));
+  // An unreadable pixel (all bits set) resolves as a system colour that the
+  // system does not have: black.
+  const base::ColorRef value = ResolveColor(static_cast<Color>(read));
+  const auto r = static_cast<std::uint8_t>(value % 256);
+  const auto g = static_cast<std::uint8_t>((value / 256) % 256);
+  const auto b = static_cast<std::uint8_t>((value / 256) / 256);
+  char decimal[16];
+  readouts_.decimal_label->SetCaption(DecimalText(r, g, b, decimal));
+  char hex[6];
+  readouts_.hex_button->SetCaption(HexText(r, g, b, hex));
+}
+
+void Picker::ShowPrompt() {
+  if (!first_pick_) return;
+  PixelBuffer& buffer = readouts_.magnifier->Buffer();
+  buffer.Clear(ToColor32(kButtonFace));
+  buffer.font.color = kWindowText;
+  buffer.Textout(4, 10, kPrompt);
+  readouts_.magnifier->Invalidate();
+}
+
+}  // namespace tintova
