@@ -1,7 +1,6 @@
 // Surfaces of the Win32 backend: drawing on a device context with GDI.
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #include "platform/win32/win32_backend.h"
 
@@ -129,55 +128,6 @@ bool ScreenContextSurface::Acquire() noexcept {
 void ScreenContextSurface::Release() noexcept {
   screen_dc_.Reset();
   Bind(nullptr);
-}
-
-std::unique_ptr<Surface> Win32Platform::CreateBitmap(int width, int height) {
-  // A zero-sized bitmap is a valid request; GDI wants at least one pixel.
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  const WindowDc screen(nullptr);
-  UniqueMemoryDc dc(::CreateCompatibleDC(screen.Get()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), width, height));
-  if (!dc || !bitmap) throw std::bad_alloc();
-  return std::make_unique<MemorySurface>(fonts_, std::move(dc), std::move(bitmap), nullptr);
-}
-
-std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down: row 0 first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-  UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dc || !bitmap || !bits) throw std::bad_alloc();
-  return std::make_unique<MemorySurface>(fonts_, std::move(dc), std::move(bitmap),
-                                         static_cast<std::uint32_t*>(bits));
-}
-
-Surface* Win32Platform::AcquireScreen() {
-  for (ScreenContextSurface& screen : screens_) {
-    if (!screen.InUse()) return screen.Acquire() ? &screen : nullptr;
-  }
-  return nullptr;
-}
-
-void Win32Platform::ReleaseScreen(Surface* screen) {
-  for (ScreenContextSurface& candidate : screens_) {
-    if (&candidate == screen) candidate.Release();
-  }
-}
-
-ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
-
-int Win32Platform::ScreenDpi() {
-  const WindowDc screen(nullptr);
-  return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
 }
 
 }  // namespace platform::win32
