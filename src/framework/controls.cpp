@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/application.h"
+#include "framework/exceptions.h"
 #include "framework/mouse.h"
 #include "framework/runtime.h"
 
@@ -180,6 +181,7 @@ void WindowedControl::CreateWindows() {
     platform::WindowParams params;
     CreateParams(params);
     window_ = Os().CreateWindow(params, listener_);
+    if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
     WindowCreated();
     RegisterHints();
   }
@@ -435,7 +437,9 @@ void Form::CreateParams(platform::WindowParams& params) {
 }
 
 void Form::RunCreateEvent() {
-  Guarded([&] { on_create(); });
+  // Not guarded: a form that cannot finish its creation does not exist, and
+  // its creator hears why.
+  on_create();
 }
 
 void Form::PaintWindow(Canvas& canvas) { canvas.FillRect(ClientRect(), Background()); }

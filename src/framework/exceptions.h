@@ -38,4 +38,9 @@ std::string OsErrorMessage(std::uint32_t code, std::string description);
 // Raises OsError for the calling thread's last error code.
 [[noreturn]] void RaiseLastOsError();
 
+// The system refused a resource (a window, a bitmap, a pixel buffer): raises
+// OsError with `what` ("Could not create a window.") and, where the system
+// gave a reason, its description on the next line.
+[[noreturn]] void RaiseRefusedResource(const std::string& what);
+
 }  // namespace framework

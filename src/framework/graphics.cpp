@@ -1,11 +1,20 @@
 #include "framework/graphics.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/exceptions.h"
 #include "framework/runtime.h"
 
 namespace framework {
+namespace {
+
+// "<prefix>W x H pixels."
+std::string SizedName(const char* prefix, int width, int height) {
+  return prefix + std::to_string(width) + " x " + std::to_string(height) + " pixels.";
+}
+
+}  // namespace
 
 base::ColorRef ResolveColor(Color color) {
   const auto value = static_cast<std::uint32_t>(color);
@@ -69,6 +78,8 @@ void Bitmap::Recreate() {
   surface_.reset();
   if (width_ > 0 && height_ > 0) {
     surface_ = Os().CreateBitmap(width_, height_);
+    if (surface_ == nullptr)
+      RaiseRefusedResource(SizedName("Could not create a bitmap of ", width_, height_));
     canvas_.Bind(surface_.get());
   }
 }
@@ -78,7 +89,11 @@ PixelBuffer::PixelBuffer(int width, int height)
       width_(width),
       height_(height),
       surface_(Os().CreatePixelBuffer(width, height)),
-      canvas_(surface_.get()) {}
+      canvas_(surface_.get()) {
+  if (surface_ == nullptr) {
+    RaiseRefusedResource(SizedName("Could not create a pixel buffer of ", width, height));
+  }
+}
 
 void PixelBuffer::Clear(Color32 color) { std::fill_n(Bits(), width_ * height_, color); }
 

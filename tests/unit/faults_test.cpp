@@ -519,38 +519,45 @@ TEST_F(FaultTest, ClipboardHeldElsewhereForSeveralClicksShowsABoxForEach) {
   ExpectUsable();
 }
 
-class NoBitmapAtStart : public FaultTest {
-  void BeforeStart() override { sim.FailBitmaps(true); }
+// A resource the system refuses while the program starts: the error box says
+// what could not be made and why, and the program ends with a failure
+// status, leaving no window behind.
+struct RefusedAtStart {
+  const char* name;
+  void (SimDesktop::*refuse)(bool);
+  const char* box_text;
 };
 
-// The creation handler's failure is shown and its remaining steps are
-// skipped; the window opens all the same. The magnifier's bitmap is
-// missing for good, so every drag sample reports it, while a magnifier
-// press and the copy still work.
-TEST_F(NoBitmapAtStart, ShowsTheFailureAndRunsOn) {
-  sim.FailBitmaps(false);
+constexpr const char* kOutOfMemory =
+    "\r\nNot enough memory resources are available to process this command.";
+
+const RefusedAtStart kRefusedAtStart[] = {
+    {"Window", &SimDesktop::FailWindows, "Could not create a window."},
+    {"ZoomBitmap", &SimDesktop::FailBitmaps, "Could not create a bitmap of 24 x 24 pixels."},
+    {"MagnifierBuffer", &SimDesktop::FailPixelBuffers,
+     "Could not create a pixel buffer of 48 x 48 pixels."},
+};
+
+class ResourceRefusedAtStart : public TintovaTest,
+                               public ::testing::WithParamInterface<RefusedAtStart> {
+  void BeforeStart() override { (sim.*GetParam().refuse)(true); }
+};
+
+TEST_P(ResourceRefusedAtStart, ShowsWhyAndEndsWithAFailureStatus) {
+  EXPECT_EQ(run_status, tintova::kStartFailed);
+  EXPECT_EQ(tintova::g_main_window, nullptr);
   ASSERT_EQ(sim.Boxes().size(), 1u);
-  EXPECT_EQ(sim.Boxes()[0].text, "std::bad_alloc.");
+  EXPECT_EQ(sim.Boxes()[0].text, std::string(GetParam().box_text) + kOutOfMemory);
+  EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
   EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
-  EXPECT_TRUE(form().Window()->IsVisible());
-  EXPECT_FALSE(sim.QuitPosted());
-  const Point at = form().magnifier->ClientToScreen({30, 9});
-  const ColorRef under = sim.ScreenPixel(at);
-  sim.MoveTo(at);
-  sim.Press(MouseButton::kRight);
-  sim.Release(MouseButton::kRight);
-  EXPECT_EQ(Shown(form().swatch, {11, 11}), under);
-  EXPECT_EQ(sim.Boxes().size(), 1u);
-  PressOn(form().swatch);
-  sim.MoveTo({400, 300});
-  sim.Release();
-  EXPECT_EQ(sim.Boxes().size(), 2u);
-  EXPECT_EQ(sim.Boxes().back().text, kNoCanvas);
-  EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  ClickOn(form().hex_button);
-  EXPECT_EQ(sim.ClipboardText(), "#" + form().hex_button->Caption());
-  ExpectNothingHeld();
+  EXPECT_TRUE(sim.TopLevels().empty());
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ResourceRefusedAtStart, ::testing::ValuesIn(kRefusedAtStart),
+                         [](const ::testing::TestParamInfo<RefusedAtStart>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace tintova_test

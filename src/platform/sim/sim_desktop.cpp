@@ -1,7 +1,6 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <algorithm>
-#include <new>
 
 #include "platform/sim/sim_surface.h"
 
@@ -314,6 +313,10 @@ void SimDesktop::Raise(SimWindow* window) {
 std::unique_ptr<NativeWindow> SimDesktop::CreateWindow(const WindowParams& params,
                                                        WindowListener& listener) {
   Log("CreateWindow");
+  if (fail_windows_) {
+    last_error_ = 8;
+    return nullptr;
+  }
   auto window = std::make_unique<SimWindow>(*this, params, listener);
   if (window->parent_ == nullptr) top_levels_.push_back(window.get());
   return window;
@@ -412,12 +415,19 @@ void SimDesktop::ReleaseScreen(Surface* /*screen*/) {
 
 std::unique_ptr<Surface> SimDesktop::CreateBitmap(int width, int height) {
   Log("CreateBitmap");
-  if (fail_bitmaps_) throw std::bad_alloc();
+  if (fail_bitmaps_) {
+    last_error_ = 8;
+    return nullptr;
+  }
   return std::make_unique<MemorySurface>(width, height, false);
 }
 
 std::unique_ptr<Surface> SimDesktop::CreatePixelBuffer(int width, int height) {
   Log("CreatePixelBuffer");
+  if (fail_pixel_buffers_) {
+    last_error_ = 8;
+    return nullptr;
+  }
   return std::make_unique<MemorySurface>(width, height, true);
 }
 

@@ -74,9 +74,11 @@ class SimDesktop final : public Platform {
   // GetCursorPos fails: the read gives the zeroed point, as the Win32
   // backend hands it on.
   void FailCursorReads(bool fail) { fail_cursor_reads_ = fail; }
-  // The system has no display-format bitmap to give: CreateBitmap raises
-  // std::bad_alloc, as the Win32 backend does.
+  // The system refuses windows, bitmaps or pixel buffers (out of memory):
+  // the call gives null and the last error 8, as Win32 does.
+  void FailWindows(bool fail) { fail_windows_ = fail; }
   void FailBitmaps(bool fail) { fail_bitmaps_ = fail; }
+  void FailPixelBuffers(bool fail) { fail_pixel_buffers_ = fail; }
   void FailScreenContext(bool fail) { fail_screen_ = fail; }
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
@@ -192,7 +194,9 @@ class SimDesktop final : public Platform {
   bool refuse_capture_ = false;
   bool refuse_topmost_ = false;
   bool fail_cursor_reads_ = false;
+  bool fail_windows_ = false;
   bool fail_bitmaps_ = false;
+  bool fail_pixel_buffers_ = false;
   bool fail_screen_ = false;
   bool fail_pixel_reads_ = false;
   std::unique_ptr<SimScreenSurface> screen_;
