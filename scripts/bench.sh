@@ -3,7 +3,7 @@
 # Those under Wine run on a private Xvfb display (:97) that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|drag|startup|native|size [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|startup|native|size [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -24,6 +24,23 @@ start_desktop() {
 
 bash "$root/scripts/setup.sh"
 case "$name" in
+  clipboard)
+    bash "$root/scripts/build.sh" --exe-only
+    start_desktop
+    # X clients reading the clipboard every 20 to 50 ms, as clipboard
+    # managers on the desktop do; each read makes Wine open the clipboard.
+    readers=()
+    for _ in 1 2 3 4; do
+      (while :; do
+        xclip -o -selection clipboard >/dev/null 2>&1 || true
+        sleep "0.0$((RANDOM % 31 + 20))"
+      done) &
+      readers+=($!)
+    done
+    trap 'kill "${readers[@]}" 2>/dev/null; bash "$root/tests/e2e/desktop.sh" stop' EXIT
+    echo "X clipboard readers running: ${#readers[@]}"
+    wine "$root/build/win/clipboard_bench.exe" "$@"
+    ;;
   capture | idle | soak)
     bash "$root/scripts/build.sh" --exe-only
     start_desktop

@@ -244,6 +244,9 @@ class Platform {
   virtual ColorRef SysColor(int index) = 0;
   virtual int ScreenDpi() = 0;
 
+  // Blocks the calling thread for a while, as the system's Sleep does.
+  virtual void Wait(int milliseconds) = 0;
+
   // Clipboard steps, each as the system performs it.
   virtual bool OpenClipboard() = 0;
   virtual bool EmptyClipboard() = 0;

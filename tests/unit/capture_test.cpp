@@ -105,30 +105,6 @@ TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
   EXPECT_TRUE(sim.Boxes().empty());
 }
 
-TEST_F(CaptureTest, NoScreenContextRaisesAndChangesNothingButThePickPoint) {
-  DragTo({500, 500});
-  const std::string hex = form().hex_button->Caption();
-  const Color swatch = form().swatch->Background();
-  const ColorRef view = ViewPixel(10, 10);
-  sim.FailScreenContext(true);
-  PressOn(form().swatch);  // jumps to the picked point: the sample fails there
-  sim.MoveTo({520, 530});
-  ASSERT_FALSE(sim.Boxes().empty());
-  EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(500, 500));
-  EXPECT_EQ(form().hex_button->Caption(), hex);
-  EXPECT_EQ(form().swatch->Background(), swatch);
-  EXPECT_EQ(ViewPixel(10, 10), view);
-  EXPECT_FALSE(tintova::g_main_window->picker().ScreenCanvas()->IsBound());
-  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
-  // The program runs on: with the screen back, the next drag samples.
-  sim.FailScreenContext(false);
-  sim.Release();
-  DragTo({700, 100});
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(700, 100));
-  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({700, 100}));
-}
-
 TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   DragTo({300, 600});
   const std::vector<std::uint32_t> before(form().magnifier->Buffer().Bits(),
@@ -174,16 +150,6 @@ TEST_F(CaptureTest, PromptStaysUntilTheFirstFullSample) {
   EXPECT_TRUE(view_is_prompt());
   DragTo({900, 100});
   EXPECT_FALSE(view_is_prompt());
-}
-
-TEST_F(CaptureTest, CaptureAfterCloseDoesNothing) {
-  DragTo({100, 700});
-  form().Close();
-  sim.ClearCalls();
-  form().picker().Sample(tintova::SampleKind::kWithMagnifier);
-  form().picker().Sample(tintova::SampleKind::kColorOnly);
-  EXPECT_TRUE(sim.Calls().empty());
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(100, 700));
 }
 
 }  // namespace

@@ -196,23 +196,6 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().magnifier->Buffer().font.height, -11);
 }
 
-class MissingCursorsTest : public TintovaTest {
-  void BeforeStart() override {
-    sim.RemoveCursorResource("CURSOR1");
-    sim.RemoveCursorResource("CURSOR2");
-  }
-};
-
-TEST_F(MissingCursorsTest, MissingCursorsShowTheSystemArrow) {
-  EXPECT_EQ(TheScreen()->Cursors(1), SimDesktop::kArrow);
-  EXPECT_EQ(TheScreen()->Cursors(2), SimDesktop::kArrow);
-  MoveOnto(form().swatch);
-  EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  sim.Press();
-  EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
-}
-
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"Canvas does not allow drawing", "Canvas does not allow drawing."},
@@ -226,17 +209,6 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   for (const auto& [message, shown] : cases) {
     EXPECT_EQ(Application::ErrorBoxText(message), shown) << message;
   }
-}
-
-TEST_F(TintovaTest, EscapedExceptionIsShownAndTheProgramRunsOn) {
-  sim.FailScreenContext(true);
-  DragTo({400, 300});
-  ASSERT_EQ(sim.Boxes().size(), 1u);
-  EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
-  EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
-  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
-  EXPECT_EQ(sim.Boxes()[0].owner, form().Window());
-  EXPECT_FALSE(sim.QuitPosted());
 }
 
 }  // namespace

@@ -438,10 +438,16 @@ bool SimDesktop::Failing(ClipboardStep step) {
   return true;
 }
 
+void SimDesktop::Wait(int milliseconds) {
+  Log("Sleep");
+  waited_ms_ += milliseconds;
+}
+
 bool SimDesktop::OpenClipboard() {
   Log("OpenClipboard");
   if (Failing(ClipboardStep::kOpen)) return false;
-  if (clipboard_held_elsewhere_) {
+  if (clipboard_held_elsewhere_ != 0) {
+    if (clipboard_held_elsewhere_ > 0) --clipboard_held_elsewhere_;
     last_error_ = 5;
     return false;
   }

@@ -83,7 +83,9 @@ class SimDesktop final : public Platform {
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
   void ClearClipboardFaults() { clipboard_faults_.clear(); }
-  void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held; }
+  void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held ? -1 : 0; }
+  // Another program holds the clipboard open for the next `opens` attempts.
+  void HoldClipboardElsewhereFor(int opens) { clipboard_held_elsewhere_ = opens; }
   void SetErrorDescription(std::uint32_t code, std::string text);
   void RemoveCursorResource(const std::string& name);
   // Called while a message box shows; its result is the box's result.
@@ -106,6 +108,8 @@ class SimDesktop final : public Platform {
   // Blocks allocated and neither freed nor handed to the clipboard.
   int LiveBlocks() const { return static_cast<int>(blocks_.size()); }
   int ScreenContextsHeld() const { return screen_contexts_held_; }
+  // How long the program has blocked its thread in all (Wait).
+  int WaitedMs() const { return waited_ms_; }
   bool QuitPosted() const { return quit_posted_; }
   int ExitCode() const { return exit_code_; }
   // The visible window deepest under a desktop point, or null.
@@ -136,6 +140,7 @@ class SimDesktop final : public Platform {
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override { return SimSysColor(index); }
   int ScreenDpi() override { return 96; }
+  void Wait(int milliseconds) override;
   bool OpenClipboard() override;
   bool EmptyClipboard() override;
   MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;
@@ -209,7 +214,8 @@ class SimDesktop final : public Platform {
   // Clipboard.
   std::map<ClipboardStep, std::uint32_t> clipboard_faults_;
   std::map<std::uint32_t, std::string> descriptions_;
-  bool clipboard_held_elsewhere_ = false;
+  int clipboard_held_elsewhere_ = 0;  // opens still refused; negative: all of them
+  int waited_ms_ = 0;
   bool clipboard_open_ = false;
   std::optional<std::string> clipboard_text_;
   std::vector<char> clipboard_block_;

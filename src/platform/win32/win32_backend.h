@@ -178,6 +178,7 @@ class Win32Platform final : public Platform {
   ColorRef SysColor(int index) override;
   int ScreenDpi() override;
 
+  void Wait(int milliseconds) override;
   bool OpenClipboard() override;
   bool EmptyClipboard() override;
   MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;

@@ -310,6 +310,8 @@ int Win32Platform::ScreenDpi() {
   return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
 }
 
+void Win32Platform::Wait(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
 bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
 
 bool Win32Platform::EmptyClipboard() { return ::EmptyClipboard() != FALSE; }
