@@ -15,7 +15,9 @@ build_native() {
 }
 
 start_desktop() {
-  export DISPLAY=:97 WINEPREFIX="$root/build/bench/wineprefix" WINEDEBUG=-all LANG=C.UTF-8
+  # TINTOVA_BENCH_DISPLAY lets checkouts on one machine measure side by side.
+  export DISPLAY="${TINTOVA_BENCH_DISPLAY:-:97}" WINEPREFIX="$root/build/bench/wineprefix"
+  export WINEDEBUG=-all LANG=C.UTF-8
   export TINTOVA_DESKTOP_DIR="$root/build/bench" TINTOVA_WIN_BUILD_DIR="$root/build/win"
   mkdir -p "$TINTOVA_DESKTOP_DIR"
   trap 'bash "$root/tests/e2e/desktop.sh" stop' EXIT
