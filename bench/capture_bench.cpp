@@ -1,34 +1,77 @@
-// Wall time of one capture of the real window (framework, MainWindow::Capture,
-// the Win32 backend) against the bare platform calls of one capture, over a
-// still screen. Prints both medians and their ratio.
+// Wall time of one sample of the real window (framework, Picker::Sample, the
+// Win32 backend) against the bare platform calls of a sample, over a still
+// picture: the two-read capture the program makes today, and the least one
+// sample can do (one block copy of the square), with the screen's context
+// taken per sample and kept for the whole run. Prints the medians and the
+// program's ratio to each.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "capture_floor.h"
 #include "framework/application.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
+#include "process_probe.h"
 #include "window/main_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Floor = bench::OneReadFloor;
+
+// The pointer rests on the picture, where every pixel differs, so that a
+// wrong square shows in the check.
+constexpr int kPictureLeft = 500;
+constexpr int kPictureTop = 300;
+constexpr int kPointerX = kPictureLeft + 100;
+constexpr int kPointerY = kPictureTop + 100;
 
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
 }
 
-template <class F>
-void TimeBatch(std::vector<double>& out, int count, F&& body) {
+struct Contender {
+  const char* name;
+  std::function<void()> run;
+  std::vector<double> times;
+};
+
+void TimeBatch(Contender& contender, int count) {
   for (int i = 0; i < count; ++i) {
     const auto start = Clock::now();
-    body();
-    out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    contender.run();
+    contender.times.push_back(
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
+}
+
+void SampleProgram() {
+  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
+}
+
+// Whether a one-read floor yields the program's picture: the magnifier's
+// 48 x 48 view and the swatch's colour.
+bool SamePicture(Floor& floor) {
+  SampleProgram();
+  floor.Run();
+  std::uint32_t view[48 * 48];
+  floor.View(view);
+  const framework::PixelBuffer& shown = tintova::g_main_window->magnifier->Buffer();
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      if ((shown.Pixel(x, y) & 0xFFFFFF) != view[y * 48 + x]) return false;
+    }
+  }
+  // The swatch holds a colour value 0x00BBGGRR; the buffer 0x00RRGGBB.
+  const auto swatch = static_cast<std::uint32_t>(tintova::g_main_window->swatch->Background());
+  const std::uint32_t rgb = ((swatch & 0xFF) << 16) | (swatch & 0xFF00) | ((swatch >> 16) & 0xFF);
+  return rgb == floor.Swatch();
 }
 
 }  // namespace
@@ -42,31 +85,56 @@ int main(int argc, char** argv) {
   framework::TheApplication()->SetTitle("Tintova");
   framework::TheApplication()->CreateForm(tintova::g_main_window);
   tintova::g_main_window->Show();
-  bench::PlacePointer(400, 300);
-  bench::PumpMessages();
+  const bench::PictureWindow picture(kPictureLeft, kPictureTop);
+  bench::PlacePointer(kPointerX, kPointerY);
+  bench::PumpFor(300);
 
-  bench::FloorCapture floor;
-  std::vector<double> program;
-  std::vector<double> bare;
-  program.reserve(static_cast<std::size_t>(total));
-  bare.reserve(static_cast<std::size_t>(total));
-  // Warm both paths, then alternate batches so drift affects both alike.
-  for (int i = 0; i < kBatch; ++i) {
-    tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
-    floor.Run();
+  bench::FloorCapture two_reads;
+  Floor block_per_sample(Floor::Context::kPerSample, Floor::Copy::kBlock);
+  Floor block_kept(Floor::Context::kKept, Floor::Copy::kBlock);
+  Floor stretched_per_sample(Floor::Context::kPerSample, Floor::Copy::kStretched);
+  Floor stretched_kept(Floor::Context::kKept, Floor::Copy::kStretched);
+  for (Floor* floor : {&block_per_sample, &stretched_kept}) {
+    if (!SamePicture(*floor)) {
+      std::fprintf(stderr, "a one-read floor does not give the program's picture\n");
+      return 1;
+    }
+  }
+
+  std::vector<Contender> contenders = {
+      {"program (Picker::Sample)", SampleProgram, {}},
+      {"two reads, context per sample", [&] { two_reads.Run(); }, {}},
+      {"one BitBlt, context per sample", [&] { block_per_sample.Run(); }, {}},
+      {"one BitBlt, context kept", [&] { block_kept.Run(); }, {}},
+      {"one StretchBlt 4x, context per sample", [&] { stretched_per_sample.Run(); }, {}},
+      {"one StretchBlt 4x, context kept", [&] { stretched_kept.Run(); }, {}},
+  };
+  for (Contender& contender : contenders) contender.times.reserve(static_cast<std::size_t>(total));
+  // Warm every path, then alternate batches so drift affects all alike.
+  for (Contender& contender : contenders) {
+    TimeBatch(contender, kBatch);
+    contender.times.clear();
   }
   for (int done = 0; done < total; done += kBatch) {
-    TimeBatch(program, kBatch,
-              [] { tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier); });
-    TimeBatch(bare, kBatch, [&] { floor.Run(); });
+    for (Contender& contender : contenders) TimeBatch(contender, kBatch);
     bench::PumpMessages();
   }
-  const double program_median = Median(program);
-  const double bare_median = Median(bare);
-  std::printf("captures: %d each\n", total);
-  std::printf("Capture (program):    median %.1f us\n", program_median);
-  std::printf("bare platform calls:  median %.1f us\n", bare_median);
-  std::printf("ratio: %.3f\n", program_median / bare_median);
+
+  std::printf("samples: %d each, in alternating batches of %d, pointer still\n", total, kBatch);
+  std::vector<double> medians;
+  for (const Contender& contender : contenders) {
+    medians.push_back(Median(contender.times));
+    std::printf("%-40s median %7.1f us\n", contender.name, medians.back());
+  }
+  const double program = medians[0];
+  // The one-read floors: the cheaper copy for each way of holding the context.
+  const double per_sample = std::min(medians[2], medians[4]);
+  const double kept = std::min(medians[3], medians[5]);
+  std::printf("cheaper one-read copy: %s\n",
+              medians[3] + medians[2] <= medians[5] + medians[4] ? "BitBlt" : "StretchBlt 4x");
+  std::printf("ratio to the one-read floor, context kept:       %.3f\n", program / kept);
+  std::printf("ratio to the one-read floor, context per sample: %.3f\n", program / per_sample);
+  std::printf("ratio to the two-read floor:                     %.3f\n", program / medians[1]);
   tintova::g_main_window->Close();
   return 0;
 }

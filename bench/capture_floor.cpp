@@ -1,8 +1,22 @@
 #include "capture_floor.h"
 
-#include <windows.h>
+#include "platform/win32/win32_handles.h"
 
 namespace bench {
+
+using platform::win32::SelectedObject;
+using platform::win32::UniqueBitmap;
+using platform::win32::UniqueMemoryDc;
+using platform::win32::WindowDc;
+
+namespace {
+
+constexpr int kSquare = 12;
+constexpr int kBefore = 5;
+constexpr int kZoom = 4;
+constexpr int kView = kSquare * kZoom;
+
+}  // namespace
 
 struct FloorCapture::State {
   HDC zoom_dc = nullptr;
@@ -51,6 +65,67 @@ void FloorCapture::Run() {
   StretchBlt(state_->view_dc, 0, 0, 48, 48, state_->zoom_dc, 0, 0, 24, 24, SRCCOPY);
   state_->sink = GetPixel(screen, p.x, p.y);
   ReleaseDC(nullptr, screen);
+}
+
+struct OneReadFloor::State {
+  Context context;
+  Copy copy;
+  int side;  // of the buffer: the square, or the 4x view
+  UniqueMemoryDc dc{::CreateCompatibleDC(nullptr)};
+  std::uint32_t* bits = nullptr;
+  UniqueBitmap buffer;
+  SelectedObject selection;
+  WindowDc kept;
+
+  State(Context c, Copy k) : context(c), copy(k), side(k == Copy::kBlock ? kSquare : kView) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* raw = nullptr;
+    buffer.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+    bits = static_cast<std::uint32_t*>(raw);
+    selection = SelectedObject(dc.Get(), buffer.Get());
+    ::SetStretchBltMode(dc.Get(), COLORONCOLOR);
+    if (context == Context::kKept) kept = WindowDc(nullptr);
+  }
+};
+
+OneReadFloor::OneReadFloor(Context context, Copy copy)
+    : state_(std::make_unique<State>(context, copy)) {}
+
+OneReadFloor::~OneReadFloor() = default;
+
+void OneReadFloor::Run() {
+  POINT p;
+  GetCursorPos(&p);
+  WindowDc per_sample;
+  if (state_->context == Context::kPerSample) per_sample = WindowDc(nullptr);
+  const HDC screen = state_->context == Context::kKept ? state_->kept.Get() : per_sample.Get();
+  if (state_->copy == Copy::kBlock) {
+    BitBlt(state_->dc.Get(), 0, 0, kSquare, kSquare, screen, p.x - kBefore, p.y - kBefore, SRCCOPY);
+  } else {
+    StretchBlt(state_->dc.Get(), 0, 0, kView, kView, screen, p.x - kBefore, p.y - kBefore, kSquare,
+               kSquare, SRCCOPY);
+  }
+}
+
+std::uint32_t OneReadFloor::Swatch() const {
+  GdiFlush();
+  const int at = state_->copy == Copy::kBlock ? kBefore : kBefore * kZoom;
+  return state_->bits[at * state_->side + at] & 0xFFFFFF;
+}
+
+void OneReadFloor::View(std::uint32_t (&out)[48 * 48]) const {
+  GdiFlush();
+  const int scale = state_->copy == Copy::kBlock ? kZoom : 1;
+  for (int v = 0; v < kView; ++v) {
+    for (int u = 0; u < kView; ++u) {
+      out[v * kView + u] = state_->bits[(v / scale) * state_->side + u / scale] & 0xFFFFFF;
+    }
+  }
 }
 
 void PlacePointer(int x, int y) { SetCursorPos(x, y); }

@@ -1,0 +1,48 @@
+// A drag of the real tintova.exe under Wine, driven and watched through X,
+// for the benchmarks that time it or count its X traffic: a pattern window
+// in which every pixel has its own colour, a press on the swatch, and moves
+// of one pixel over the pattern, each awaited until the magnifier on the X
+// screen shows the expected 4x view of the new point.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "e2e/x_desktop.h"
+
+namespace bench {
+
+// Right of and below the program's window, clear of it.
+inline constexpr e2e::Rect kPattern{420, 260, 480, 360};
+// On the bare root, clear of every window, while a program starts.
+inline constexpr e2e::Point kAway{kPattern.x + kPattern.width + 40,
+                                  kPattern.y + kPattern.height + 40};
+
+e2e::Image MakePattern();
+
+// The i-th point of a path that sweeps the pattern row by row, turning at
+// each end, one pixel per move: every move changes the whole view.
+e2e::Point PathPoint(int i);
+
+// Presses on the swatch of the program's window and moves to `first`, each
+// step awaited; the held button, or nothing (with the reason on stderr).
+std::optional<e2e::HeldButton> BeginDrag(e2e::XDesktop& desktop, e2e::Point first);
+
+// Moves of the drag along the path from point `from` on, each timed from
+// the XTest motion until the magnifier shows the new point (milliseconds).
+// Stops early after more than `max_missed` moves that did not show in time.
+struct MoveTimes {
+  std::vector<double> ms;
+  int missed = 0;
+};
+MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed = 5);
+
+// The longest a move may take to show before it counts as missed.
+inline constexpr std::chrono::seconds kMoveTimeout{2};
+
+// Median, p90, p99 and worst of a set of times, printed on one line after
+// `name`; returns the median.
+double PrintLatency(const char* name, std::vector<double> ms);
+
+}  // namespace bench

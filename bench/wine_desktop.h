@@ -1,0 +1,35 @@
+// Wine's desktop process (explorer.exe /desktop) of the prefix in
+// $WINEPREFIX: it starts with the first program of the prefix and ends about
+// a second after the last one, and a start while it runs is a different
+// start from one after a pause. The benchmarks see and steer its state here.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "e2e/program.h"
+
+namespace bench {
+
+// Whether the desktop process of $WINEPREFIX runs now.
+bool WineDesktopRunning();
+
+// Polls until the desktop process of $WINEPREFIX has ended; false when it
+// still runs after `timeout`.
+bool WaitForWineDesktopEnd(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A tiny Wine program of its own (desktop_keeper.exe) that keeps the desktop
+// process running while this object lives; it ends by itself after
+// `lifetime` at the latest.
+class WineDesktopKeeper {
+ public:
+  explicit WineDesktopKeeper(std::chrono::seconds lifetime);
+  WineDesktopKeeper(const WineDesktopKeeper&) = delete;
+  WineDesktopKeeper& operator=(const WineDesktopKeeper&) = delete;
+  ~WineDesktopKeeper();
+
+ private:
+  std::unique_ptr<e2e::ChildProcess> process_;
+};
+
+}  // namespace bench
