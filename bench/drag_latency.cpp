@@ -6,7 +6,7 @@
 // both alike. Prints the median, the 90th and 99th percentiles and the
 // worst move of each, and the ratio of the medians.
 //
-// Usage: drag_latency [MOVES] [BASELINE_EXE]. MOVES per exe (default 400);
+// Usage: drag_latency [MOVES] [BASELINE_EXE]. MOVES per exe (default 1000);
 // BASELINE_EXE a path (absolute, or in the mingw build folder); without it
 // only the current build runs.
 //
@@ -90,7 +90,7 @@ int Run(int moves, const char* baseline) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int moves = argc > 1 ? std::atoi(argv[1]) : 400;
+  const int moves = argc > 1 ? std::atoi(argv[1]) : 1000;
   try {
     return Run(moves, argc > 2 ? argv[2] : nullptr);
   } catch (const std::exception& error) {

@@ -51,6 +51,10 @@ bool WaitForWineDesktopEnd(std::chrono::milliseconds timeout) {
 }
 
 WineDesktopKeeper::WineDesktopKeeper(std::chrono::seconds lifetime) {
+  // NOTE: a program that connects while the desktop process is ending keeps
+  // nothing alive: the process ends all the same and no new one comes for
+  // it. Start on a desktop without one.
+  if (!WaitForWineDesktopEnd()) throw std::runtime_error("the desktop process does not end");
   // NOTE: the desktop process that the keeper starts inherits its output and
   // outlives it: it gets none of ours.
   const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);

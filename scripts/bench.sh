@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one benchmark: bash scripts/bench.sh NAME [ARGS...]; bench/README.md describes each.
-# Those under Wine run on a private Xvfb display (:97) that this script starts and ends.
+# Those under Wine run on a private Xvfb display (:97, or $TINTOVA_BENCH_DISPLAY)
+# that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|startup|native|size [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -12,6 +13,17 @@ build_native() {
   cmake -S "$root" -B "$root/build/bench-native" -DCMAKE_BUILD_TYPE=Release \
     -DTINTOVA_SANITIZE=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$root/build/bench-native" -j "$(nproc)" --target "$@"
+}
+
+# A Debian package that one benchmark needs and the tests do not.
+install_on_demand() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return
+  echo "Installing: $1"
+  local sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "$1" >/dev/null
 }
 
 start_desktop() {
@@ -48,11 +60,26 @@ case "$name" in
     start_desktop
     wine "$root/build/win/${name}_bench.exe" "$@"
     ;;
-  drag | startup)
+  drag)
+    # drag [MOVES] [REV]: the current build beside tintova.exe of REV (default HEAD~1).
     bash "$root/scripts/build.sh" --exe-only
-    build_native "${name}_latency" >/dev/null
+    baseline=$(bash "$root/scripts/baseline.sh" "${2:-HEAD~1}")
+    build_native drag_latency >/dev/null
     start_desktop
-    "$root/build/bench-native/${name}_latency" "$@"
+    "$root/build/bench-native/drag_latency" "${1:-1000}" "$baseline"
+    ;;
+  protocol)
+    install_on_demand xtrace
+    bash "$root/scripts/build.sh" --exe-only
+    build_native protocol_count >/dev/null
+    start_desktop
+    "$root/build/bench-native/protocol_count" "$@"
+    ;;
+  startup)
+    bash "$root/scripts/build.sh" --exe-only
+    build_native startup_latency >/dev/null
+    start_desktop
+    "$root/build/bench-native/startup_latency" "$@"
     ;;
   native)
     build_native capture_native

@@ -1,0 +1,271 @@
+// Where a start's time goes, measured inside the process with
+// QueryPerformanceCounter: a copy of tintova.exe's start path (the same
+// calls as main and RunProgram) split into its steps, and beside it the
+// steps of the minimal window's start. Options make a step's first-use cost
+// show on its own by doing it first: fonts, cursors, icons, child windows.
+// Prints one "step NAME MS" line per step; ends by itself after the first
+// paint.
+//
+// Usage: startup_steps.exe tintova|minimal [fonts] [cursors] [icons] [icon] [children]
+// (icon and children for minimal: the program's icons set on the window, six
+// child windows in it)
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/runtime.h"
+#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_platform.h"
+#include "window/main_window.h"
+
+namespace {
+
+using platform::win32::PaintDc;
+using platform::win32::SelectedObject;
+using platform::win32::UniqueFont;
+using platform::win32::UniqueHwnd;
+using platform::win32::UniqueMemoryDc;
+using platform::win32::UniqueWindowClass;
+
+class Stopwatch {
+ public:
+  Stopwatch() {
+    ::QueryPerformanceFrequency(&frequency_);
+    ::QueryPerformanceCounter(&last_);
+  }
+  // Prints the time since the previous lap (or the start) under `name`.
+  void Lap(const std::string& name) {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    std::printf("step %s %.3f\n", name.c_str(),
+                1000.0 * static_cast<double>(now.QuadPart - last_.QuadPart) /
+                    static_cast<double>(frequency_.QuadPart));
+    ::QueryPerformanceCounter(&last_);
+  }
+
+ private:
+  LARGE_INTEGER frequency_{};
+  LARGE_INTEGER last_{};
+};
+
+// From the process's creation (the loader, the DLLs, the C runtime) to main.
+void PrintProcessStart() {
+  FILETIME created{};
+  FILETIME unused{};
+  FILETIME now{};
+  ::GetSystemTimePreciseAsFileTime(&now);
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &unused, &unused, &unused)) return;
+  const auto ticks = [](FILETIME t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  std::printf("step process-to-main %.3f\n",
+              static_cast<double>(ticks(now) - ticks(created)) / 1e4);
+}
+
+bool Has(const std::vector<std::string>& options, const char* option) {
+  for (const std::string& o : options) {
+    if (o == option) return true;
+  }
+  return false;
+}
+
+// The program's four fonts, each realised with one character drawn in a
+// memory context: the first pays for the font system's start.
+void RealiseFonts(Stopwatch& watch) {
+  struct Face {
+    const char* name;
+    int height;
+    DWORD charset;
+    int weight;
+  };
+  constexpr Face kFaces[] = {{"MS Sans Serif", -11, DEFAULT_CHARSET, FW_NORMAL},
+                             {"MS Sans Serif", -11, DEFAULT_CHARSET, FW_BOLD},
+                             {"Fixedsys", -12, ANSI_CHARSET, FW_NORMAL},
+                             {"Marlett", -9, SYMBOL_CHARSET, FW_NORMAL}};
+  const UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  bool first = true;
+  for (const Face& face : kFaces) {
+    const UniqueFont font(::CreateFontA(face.height, 0, 0, 0, face.weight, FALSE, FALSE, FALSE,
+                                        face.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                        DEFAULT_QUALITY, DEFAULT_PITCH, face.name));
+    const SelectedObject selected(dc.Get(), font.Get());
+    RECT box{0, 0, 16, 16};
+    ::DrawTextA(dc.Get(), "0", 1, &box, DT_SINGLELINE | DT_NOPREFIX);
+    if (first) watch.Lap("first-font");
+    first = false;
+  }
+  watch.Lap("three-more-fonts");
+}
+
+void PreloadResources(const std::vector<std::string>& options, Stopwatch& watch) {
+  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  // The first call into the window system loads and connects the display
+  // driver, whichever call it is: both programs pay it, so it is timed apart.
+  ::ReleaseDC(nullptr, ::GetDC(nullptr));
+  watch.Lap("display-driver");
+  if (Has(options, "fonts")) RealiseFonts(watch);
+  // NOTE: the desktop process of a cold start comes up in the first step
+  // that needs the desktop window, so the steps after the driver differ
+  // between a cold and a warm start.
+  if (Has(options, "cursors")) {
+    // Resource cursors are shared: the program's later loads find them.
+    ::LoadCursorA(instance, "CURSOR1");
+    ::LoadCursorA(instance, "CURSOR2");
+    watch.Lap("two-cursors");
+  }
+  if (Has(options, "icons")) {
+    ::LoadIconA(instance, "MAINICON");
+    ::LoadImageA(instance, "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                 ::GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    watch.Lap("two-icons");
+  }
+}
+
+// Laps at the start of each window's creation: the time since the previous
+// lap is the creation of the window before it and the program's work between.
+class CreationLaps {
+ public:
+  explicit CreationLaps(Stopwatch& watch) {
+    watch_ = &watch;
+    hook_ = ::SetWindowsHookExA(WH_CBT, &CreationLaps::Hook, nullptr, ::GetCurrentThreadId());
+  }
+  CreationLaps(const CreationLaps&) = delete;
+  CreationLaps& operator=(const CreationLaps&) = delete;
+  ~CreationLaps() {
+    if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
+    watch_ = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && watch_ != nullptr) {
+      const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lparam)->lpcs;
+      const char* text = create->lpszName != nullptr ? create->lpszName : "";
+      std::string name =
+          "until-window-" + std::to_string(++count_) + "-" + (*text ? text : "untitled");
+      std::replace(name.begin(), name.end(), ' ', '-');  // one word a step name
+      watch_->Lap(name);
+    }
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline Stopwatch* watch_ = nullptr;
+  static inline int count_ = 0;
+  HHOOK hook_ = nullptr;
+};
+
+// Dispatches until the queue is empty, timing each paint by window.
+void PaintUntilIdle(Stopwatch& watch, const std::vector<std::pair<HWND, const char*>>& names) {
+  MSG msg{};
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+    if (msg.message != WM_PAINT) continue;
+    const char* name = "other-window";
+    for (const auto& [hwnd, known] : names) {
+      if (hwnd == msg.hwnd) name = known;
+    }
+    ::GdiFlush();
+    watch.Lap(std::string("paint-") + name);
+  }
+  watch.Lap("rest-of-queue");
+}
+
+HWND HwndOf(const framework::WindowedControl* control) {
+  return static_cast<const platform::win32::Win32Window*>(control->Window())->hwnd();
+}
+
+int RunTintova(const std::vector<std::string>& options) {
+  Stopwatch watch;
+  PreloadResources(options, watch);
+  const auto os = platform::CreateWin32Platform();
+  watch.Lap("platform-class-and-icons");
+  framework::Runtime runtime(*os);
+  framework::Application& application = *framework::TheApplication();
+  application.Initialize();
+  application.SetTitle("Tintova");
+  watch.Lap("runtime");
+  {
+    const CreationLaps laps(watch);
+    application.CreateForm(tintova::g_main_window);
+  }
+  watch.Lap("create-form-rest");
+  tintova::MainWindow& window = *tintova::g_main_window;
+  window.Show();
+  watch.Lap("show");
+  PaintUntilIdle(watch, {{HwndOf(&window), "form"},
+                         {HwndOf(window.body), "body"},
+                         {HwndOf(window.readout_panel), "readout-panel"},
+                         {HwndOf(window.swatch), "swatch"},
+                         {HwndOf(window.magnifier_frame), "magnifier-frame"},
+                         {HwndOf(window.magnifier), "magnifier"},
+                         {HwndOf(window.title_buttons), "title-buttons"}});
+  return 0;
+}
+
+LRESULT CALLBACK MinimalProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    const PaintDc paint(hwnd);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    ::SetDCBrushColor(paint.Get(), RGB(255, 0, 0));
+    ::FillRect(paint.Get(), &client, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+int RunMinimal(const std::vector<std::string>& options) {
+  Stopwatch watch;
+  PreloadResources(options, watch);
+  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  WNDCLASSEXA window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &MinimalProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  window_class.lpszClassName = "TintovaBenchSteps";
+  const UniqueWindowClass registered(::RegisterClassExA(&window_class));
+  watch.Lap("register-class");
+  const UniqueHwnd window(::CreateWindowExA(0, "TintovaBenchSteps", "Minimal", WS_POPUP, 193, 105,
+                                            138, 73, nullptr, nullptr, instance, nullptr));
+  watch.Lap("create-window");
+  if (Has(options, "icon")) {
+    // What the program's window gets: its icon in both sizes.
+    const auto big = reinterpret_cast<LPARAM>(::LoadIconA(instance, "MAINICON"));
+    const auto small = reinterpret_cast<LPARAM>(
+        ::LoadImageA(instance, "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    ::SendMessageA(window.Get(), WM_SETICON, ICON_BIG, big);
+    ::SendMessageA(window.Get(), WM_SETICON, ICON_SMALL, small);
+    watch.Lap("set-icons");
+  }
+  std::vector<UniqueHwnd> children;
+  if (Has(options, "children")) {
+    // As many child windows as Tintova's form has.
+    for (int i = 0; i < 6; ++i) {
+      children.emplace_back(::CreateWindowExA(0, "TintovaBenchSteps", "", WS_CHILD | WS_VISIBLE,
+                                              i * 20, 20, 18, 18, window.Get(), nullptr, instance,
+                                              nullptr));
+    }
+    watch.Lap("six-child-windows");
+  }
+  ::ShowWindow(window.Get(), SW_SHOWNORMAL);
+  watch.Lap("show");
+  PaintUntilIdle(watch, {{window.Get(), "form"}});
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrintProcessStart();
+  const std::vector<std::string> options(argv + std::min(argc, 2), argv + argc);
+  const bool minimal = argc > 1 && std::strcmp(argv[1], "minimal") == 0;
+  const int status = minimal ? RunMinimal(options) : RunTintova(options);
+  std::fflush(stdout);
+  return status;
+}
