@@ -81,7 +81,6 @@ class Control {
   const Font& EffectiveFont() const;
   void SetFont(const Font& font);
   void SetFontColor(Color color);
-  bool ParentFont() const { return !own_font_; }
 
   std::string hint;
   bool show_hint = false;

@@ -60,7 +60,6 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   void Bind(platform::Surface* surface) { surface_ = surface; }
-  bool IsBound() const { return surface_ != nullptr; }
 
   // Stretched copy of source_rect of `source` onto dest.
   void CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& source_rect);

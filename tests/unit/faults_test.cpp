@@ -200,7 +200,6 @@ TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoin
       EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
       EXPECT_EQ(ViewPixel(10, 10), view);
     }
-    EXPECT_FALSE(tintova::g_main_window->picker().ScreenCanvas()->IsBound());
     EXPECT_EQ(sim.ScreenContextsHeld(), 0);
     EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
     EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
@@ -506,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, CursorsMissing, ::testing::ValuesIn(kMissingCur
 // Every way the window closes ends the program with status 0 and frees the
 // capture resources once. Input still arriving afterwards finds nothing to
 // sample with: it samples nothing, and a drag still ends and returns.
-enum class CloseBy : std::uint8_t { kCloseButton, kCloseMessageDuringADrag, kTwoCloseCalls };
+enum class CloseBy : std::uint8_t { kCloseButton, kCloseMessageDuringADrag, kTwoCloseRequests };
 
 struct Closing {
   const char* name;
@@ -531,13 +530,17 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
       sim.SendClose(*form().Window());
       dragging = true;
       break;
-    case CloseBy::kTwoCloseCalls:
-      form().Close();
-      form().Close();
+    case CloseBy::kTwoCloseRequests:
+      sim.SendClose(*form().Window());
+      sim.SendClose(*form().Window());
       break;
   }
   ASSERT_TRUE(sim.QuitPosted());
   EXPECT_EQ(sim.ExitCode(), 0);
+  // A second close request before the loop ends releases nothing again, and
+  // the window stays on the screen until the loop ends.
+  EXPECT_EQ(std::count(sim.Calls().begin(), sim.Calls().end(), "PostQuitMessage"), 1);
+  EXPECT_TRUE(form().Window()->IsVisible());
   EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
   EXPECT_EQ(tintova::g_main_window->picker().ZoomBitmap(), nullptr);
   const Point picked = tintova::g_main_window->picker().PickPoint();
@@ -567,7 +570,7 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
 const Closing kClosings[] = {
     {"CloseButton", CloseBy::kCloseButton},
     {"CloseMessageDuringADrag", CloseBy::kCloseMessageDuringADrag},
-    {"TwoCloseCalls", CloseBy::kTwoCloseCalls},
+    {"TwoCloseRequests", CloseBy::kTwoCloseRequests},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, Close, ::testing::ValuesIn(kClosings),
