@@ -298,7 +298,10 @@ void WindowedControl::WmCancelMode() {
   });
 }
 
-void WindowedControl::WmCaptureLost() { MouseCapture::Lost(*this); }
+void WindowedControl::WmCaptureLost() {
+  MouseCapture::Lost(*this);
+  Guarded([&] { CaptureLost(); });
+}
 
 Control* WindowedControl::CaptureHolderHere() const {
   Control* holder = MouseCapture::Holder();

@@ -179,6 +179,8 @@ class WindowedControl : public Control {
   virtual int WmHitTest(base::Point screen, int default_code);
   virtual bool WmSetCursor(int hit_code, base::Point client);
   virtual void WmCaptureLost();
+  // The mouse capture left this window.
+  virtual void CaptureLost() {}
   virtual void WmCancelMode();
   virtual void WmClose() {}
   virtual void WmActivate(bool /*active*/) {}

@@ -202,12 +202,12 @@ TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
   };
   const auto first_cursor = position("LoadCursor");
   const auto second_cursor = position("LoadCursor", first_cursor + 1);
-  const auto zoom_bitmap = position("CreateBitmap");
+  const auto square = position("CreatePixelBuffer", second_cursor);
   const auto shown = position("ShowWindow");
   EXPECT_LT(position("CreateWindow"), first_cursor);
   EXPECT_LT(first_cursor, second_cursor);
-  EXPECT_LT(second_cursor, zoom_bitmap);
-  EXPECT_LT(zoom_bitmap, shown);
+  EXPECT_LT(second_cursor, square);
+  EXPECT_LT(square, shown);
   EXPECT_LT(shown, static_cast<long>(calls.size()));
   EXPECT_EQ(TheScreen()->Cursors(1), sim.ResourceCursor("CURSOR1"));
   EXPECT_EQ(TheScreen()->Cursors(2), sim.ResourceCursor("CURSOR2"));
@@ -215,9 +215,9 @@ TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
   EXPECT_EQ(form().magnifier->Cursor(), 1);
   EXPECT_TRUE(form().picker().FirstPick());
   EXPECT_FALSE(form().picker().Dragging());
-  ASSERT_NE(form().picker().ZoomBitmap(), nullptr);
-  EXPECT_EQ(form().picker().ZoomBitmap()->Width(), 24);
-  EXPECT_EQ(form().picker().ZoomBitmap()->Height(), 24);
+  ASSERT_NE(form().picker().Square(), nullptr);
+  EXPECT_EQ(form().picker().Square()->Width(), 12);
+  EXPECT_EQ(form().picker().Square()->Height(), 12);
   EXPECT_NE(form().picker().ScreenCanvas(), nullptr);
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
