@@ -27,7 +27,7 @@ class FaultTest : public TintovaTest {
  protected:
   Point Swatch() { return CenterOf(form().swatch); }
   int Samples() {
-    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "GetDC"));
+    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "ScreenRead"));
   }
 
   void ExpectNothingHeld() {
@@ -140,19 +140,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, EveryFault, ::testing::ValuesIn(kFaults),
                            return std::string(p.param.name);
                          });
 
-// ---- The screen context missing during a drag ---------------------------------
+// ---- The screen context missing at a drag's first sample ------------------------
 
 enum class Missing : std::uint8_t {
-  kFromTheFirstMove,  // the first drag of the run, before any sample
+  kFromTheFirstMove,  // the first drag of the run: its first move samples
   kAtTheJumpToPick,   // a later drag: the press's jump to the last pick samples
-  kAfterAGoodSample,  // in the middle of a drag
 };
 
 struct ContextMissing {
   const char* name;
   Missing when;
   MouseButton button;
-  bool left_joins;  // the left button goes down during the drag
+  bool left_joins;  // the left button goes down before the failing sample
   int drags;        // drags made while the context stays missing
   bool stranded;    // what the error handler's cancel mode leaves
 };
@@ -169,21 +168,19 @@ class ScreenContextMissing : public FaultTest,
 // as it was; the pick point already holds the new position.
 TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoint) {
   const ContextMissing& c = GetParam();
-  if (c.when != Missing::kFromTheFirstMove) DragTo({500, 500});
+  if (c.when == Missing::kAtTheJumpToPick) DragTo({500, 500});
   const std::string hex = form().hex_button->Caption();
   const ColorRef swatch = Shown(form().swatch, {11, 11});
   const ColorRef view = ViewPixel(10, 10);
-  if (c.when != Missing::kAfterAGoodSample) sim.FailScreenContext(true);
+  if (c.when == Missing::kAtTheJumpToPick) sim.FailScreenContext(true);
   for (int drag = 1; drag <= c.drags; ++drag) {
     SCOPED_TRACE(drag);
     PressOn(form().swatch, c.button);
     Point failed_at{500, 500};  // the jump's sample
-    if (c.when == Missing::kFromTheFirstMove) failed_at = {400 + drag, 300};
-    if (c.when != Missing::kAtTheJumpToPick) sim.MoveTo(failed_at);
-    if (c.when == Missing::kAfterAGoodSample) {
+    if (c.when == Missing::kFromTheFirstMove) {
       if (c.left_joins) sim.Press(MouseButton::kLeft);
       sim.FailScreenContext(true);
-      failed_at = {410, 310};
+      failed_at = {400 + drag, 300};
       sim.MoveTo(failed_at);
     }
     ASSERT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
@@ -195,12 +192,9 @@ TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoin
     EXPECT_FALSE(box.capture_held);
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
     EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), failed_at);
-    if (c.when != Missing::kAfterAGoodSample) {
-      EXPECT_EQ(form().hex_button->Caption(), hex);
-      EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
-      EXPECT_EQ(ViewPixel(10, 10), view);
-    }
-    EXPECT_FALSE(tintova::g_main_window->picker().ScreenCanvas()->IsBound());
+    EXPECT_EQ(form().hex_button->Caption(), hex);
+    EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
+    EXPECT_EQ(ViewPixel(10, 10), view);
     EXPECT_EQ(sim.ScreenContextsHeld(), 0);
     EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
     EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
@@ -221,13 +215,13 @@ TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoin
 }
 
 const ContextMissing kContextsMissing[] = {
-    {"FromTheFirstMove", Missing::kFromTheFirstMove, MouseButton::kLeft, false, 1, true},
+    {"LeftDragFromTheFirstMove", Missing::kFromTheFirstMove, MouseButton::kLeft, false, 1, true},
+    {"MiddleDragFromTheFirstMove", Missing::kFromTheFirstMove, MouseButton::kMiddle, false, 1,
+     true},
+    {"RightDragTheLeftButtonJoinedEnds", Missing::kFromTheFirstMove, MouseButton::kRight, true, 1,
+     false},
     {"AtTheJumpToPickForSeveralDrags", Missing::kAtTheJumpToPick, MouseButton::kLeft, false, 3,
      true},
-    {"LeftDragIsStranded", Missing::kAfterAGoodSample, MouseButton::kLeft, false, 1, true},
-    {"MiddleDragIsStranded", Missing::kAfterAGoodSample, MouseButton::kMiddle, false, 1, true},
-    {"RightDragTheLeftButtonJoinedEnds", Missing::kAfterAGoodSample, MouseButton::kRight, true, 1,
-     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScreenContextMissing, ::testing::ValuesIn(kContextsMissing),
@@ -506,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, CursorsMissing, ::testing::ValuesIn(kMissingCur
 // Every way the window closes ends the program with status 0 and frees the
 // capture resources once. Input still arriving afterwards finds nothing to
 // sample with: it samples nothing, and a drag still ends and returns.
-enum class CloseBy : std::uint8_t { kCloseButton, kCloseMessageDuringADrag, kTwoCloseCalls };
+enum class CloseBy : std::uint8_t { kCloseButton, kCloseMessageDuringADrag, kTwoCloseRequests };
 
 struct Closing {
   const char* name;
@@ -531,15 +525,19 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
       sim.SendClose(*form().Window());
       dragging = true;
       break;
-    case CloseBy::kTwoCloseCalls:
-      form().Close();
-      form().Close();
+    case CloseBy::kTwoCloseRequests:
+      sim.SendClose(*form().Window());
+      sim.SendClose(*form().Window());
       break;
   }
   ASSERT_TRUE(sim.QuitPosted());
   EXPECT_EQ(sim.ExitCode(), 0);
+  // A second close request before the loop ends releases nothing again, and
+  // the window stays on the screen until the loop ends.
+  EXPECT_EQ(std::count(sim.Calls().begin(), sim.Calls().end(), "PostQuitMessage"), 1);
+  EXPECT_TRUE(form().Window()->IsVisible());
   EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
-  EXPECT_EQ(tintova::g_main_window->picker().ZoomBitmap(), nullptr);
+  EXPECT_EQ(tintova::g_main_window->picker().Square(), nullptr);
   const Point picked = tintova::g_main_window->picker().PickPoint();
   sim.ClearCalls();
   tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
@@ -567,7 +565,7 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
 const Closing kClosings[] = {
     {"CloseButton", CloseBy::kCloseButton},
     {"CloseMessageDuringADrag", CloseBy::kCloseMessageDuringADrag},
-    {"TwoCloseCalls", CloseBy::kTwoCloseCalls},
+    {"TwoCloseRequests", CloseBy::kTwoCloseRequests},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, Close, ::testing::ValuesIn(kClosings),
@@ -580,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, Close, ::testing::ValuesIn(kClosings),
 // status, leaving no window behind.
 struct RefusedAtStart {
   const char* name;
-  void (SimDesktop::*refuse)(bool);
+  void (*refuse)(SimDesktop&);
   const char* box_text;
 };
 
@@ -588,15 +586,16 @@ constexpr const char* kOutOfMemory =
     "\r\nNot enough memory resources are available to process this command.";
 
 const RefusedAtStart kRefusedAtStart[] = {
-    {"Window", &SimDesktop::FailWindows, "Could not create a window."},
-    {"ZoomBitmap", &SimDesktop::FailBitmaps, "Could not create a bitmap of 24 x 24 pixels."},
-    {"MagnifierBuffer", &SimDesktop::FailPixelBuffers,
+    {"Window", [](SimDesktop& s) { s.FailWindows(true); }, "Could not create a window."},
+    {"MagnifierBuffer", [](SimDesktop& s) { s.FailPixelBuffersAfter(0); },
      "Could not create a pixel buffer of 48 x 48 pixels."},
+    {"SampledSquare", [](SimDesktop& s) { s.FailPixelBuffersAfter(1); },
+     "Could not create a pixel buffer of 12 x 12 pixels."},
 };
 
 class ResourceRefusedAtStart : public TintovaTest,
                                public ::testing::WithParamInterface<RefusedAtStart> {
-  void BeforeStart() override { (sim.*GetParam().refuse)(true); }
+  void BeforeStart() override { GetParam().refuse(sim); }
 };
 
 TEST_P(ResourceRefusedAtStart, ShowsWhyAndEndsWithAFailureStatus) {

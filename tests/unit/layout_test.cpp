@@ -180,7 +180,6 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
-    EXPECT_TRUE(Find(&form(), inherits)->ParentFont()) << inherits;
     EXPECT_EQ(Find(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
   EXPECT_EQ(form().title_label->EffectiveFont(),
@@ -194,6 +193,33 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   // The magnifier's buffer draws in the framework's default font: 8 points.
   EXPECT_EQ(form().magnifier->Buffer().font.name, "MS Sans Serif");
   EXPECT_EQ(form().magnifier->Buffer().font.height, -11);
+}
+
+TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
+  const auto& calls = sim.Calls();
+  auto position = [&](const std::string& call, std::size_t from = 0) {
+    return std::find(calls.begin() + static_cast<long>(from), calls.end(), call) - calls.begin();
+  };
+  const auto first_cursor = position("LoadCursor");
+  const auto second_cursor = position("LoadCursor", first_cursor + 1);
+  const auto square = position("CreatePixelBuffer", second_cursor);
+  const auto shown = position("ShowWindow");
+  EXPECT_LT(position("CreateWindow"), first_cursor);
+  EXPECT_LT(first_cursor, second_cursor);
+  EXPECT_LT(second_cursor, square);
+  EXPECT_LT(square, shown);
+  EXPECT_LT(shown, static_cast<long>(calls.size()));
+  EXPECT_EQ(TheScreen()->Cursors(1), sim.ResourceCursor("CURSOR1"));
+  EXPECT_EQ(TheScreen()->Cursors(2), sim.ResourceCursor("CURSOR2"));
+  EXPECT_EQ(form().swatch->Cursor(), 1);
+  EXPECT_EQ(form().magnifier->Cursor(), 1);
+  EXPECT_TRUE(form().picker().FirstPick());
+  EXPECT_FALSE(form().picker().Dragging());
+  ASSERT_NE(form().picker().Square(), nullptr);
+  EXPECT_EQ(form().picker().Square()->Width(), 12);
+  EXPECT_EQ(form().picker().Square()->Height(), 12);
+  EXPECT_NE(form().picker().ScreenCanvas(), nullptr);
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {

@@ -74,12 +74,14 @@ class SimDesktop final : public Platform {
   // GetCursorPos fails: the read gives the zeroed point, as the Win32
   // backend hands it on.
   void FailCursorReads(bool fail) { fail_cursor_reads_ = fail; }
-  // The system refuses windows, bitmaps or pixel buffers (out of memory):
-  // the call gives null and the last error 8, as Win32 does.
+  // The system refuses windows or pixel buffers (out of memory): the call
+  // gives null and the last error 8, as Win32 does. Pixel buffers are
+  // refused once `made` more have been made.
   void FailWindows(bool fail) { fail_windows_ = fail; }
-  void FailBitmaps(bool fail) { fail_bitmaps_ = fail; }
-  void FailPixelBuffers(bool fail) { fail_pixel_buffers_ = fail; }
+  void FailPixelBuffersAfter(int made) { pixel_buffers_until_refused_ = made; }
   void FailScreenContext(bool fail) { fail_screen_ = fail; }
+  // Reads of the screen fail: a pixel read gives the invalid colour, a copy
+  // leaves its destination as it was.
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
   void ClearClipboardFaults() { clipboard_faults_.clear(); }
@@ -136,7 +138,6 @@ class SimDesktop final : public Platform {
   void RefreshCursor() override;
   Surface* AcquireScreen() override;
   void ReleaseScreen(Surface* screen) override;
-  std::unique_ptr<Surface> CreateBitmap(int width, int height) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override { return SimSysColor(index); }
   int ScreenDpi() override { return 96; }
@@ -154,6 +155,7 @@ class SimDesktop final : public Platform {
 
  private:
   friend class SimWindow;
+  friend class SimScreenSurface;
   struct Message {
     enum class Kind : std::uint8_t { kMove, kButton, kNotify } kind = Kind::kMove;
     MouseButton button = MouseButton::kLeft;
@@ -200,8 +202,7 @@ class SimDesktop final : public Platform {
   bool refuse_topmost_ = false;
   bool fail_cursor_reads_ = false;
   bool fail_windows_ = false;
-  bool fail_bitmaps_ = false;
-  bool fail_pixel_buffers_ = false;
+  int pixel_buffers_until_refused_ = -1;  // negative: never refused
   bool fail_screen_ = false;
   bool fail_pixel_reads_ = false;
   std::unique_ptr<SimScreenSurface> screen_;
