@@ -1,9 +1,8 @@
-// Wall time of one sample of the real window (framework, Picker::Sample, the
-// Win32 backend) against the bare platform calls of a sample, over a still
-// picture: the two-read capture the program makes today, and the least one
-// sample can do (one block copy of the square), with the screen's context
-// taken per sample and kept for the whole run. Prints the medians and the
-// program's ratio to each.
+// Wall time of one sample of the real window during a drag (framework,
+// Picker::SampleDuringDrag, the Win32 backend) against the bare platform
+// calls of a sample, over a still picture: the two-read capture the program makes today, and the
+// least one sample can do (one block copy of the square), with the screen's context taken per
+// sample and kept for the whole run. Prints the medians and the program's ratio to each.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -51,9 +50,7 @@ void TimeBatch(Contender& contender, int count) {
   }
 }
 
-void SampleProgram() {
-  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
-}
+void SampleProgram() { tintova::g_main_window->picker().SampleDuringDrag(); }
 
 // Whether a one-read floor yields the program's picture: the magnifier's
 // 48 x 48 view and the swatch's colour.
@@ -88,6 +85,10 @@ int main(int argc, char** argv) {
   const bench::PictureWindow picture(kPictureLeft, kPictureTop);
   bench::PlacePointer(kPointerX, kPointerY);
   bench::PumpFor(300);
+  // A drag as a press on the swatch starts it, with no button held: every
+  // sample is the one a pointer move makes.
+  tintova::g_main_window->picker().StartDrag(*tintova::g_main_window);
+  bench::PumpMessages();
 
   bench::FloorCapture two_reads;
   Floor block_per_sample(Floor::Context::kPerSample, Floor::Copy::kBlock);
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Contender> contenders = {
-      {"program (Picker::Sample)", SampleProgram, {}},
+      {"program (Picker::SampleDuringDrag)", SampleProgram, {}},
       {"two reads, context per sample", [&] { two_reads.Run(); }, {}},
       {"one BitBlt, context per sample", [&] { block_per_sample.Run(); }, {}},
       {"one BitBlt, context kept", [&] { block_kept.Run(); }, {}},
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   std::printf("ratio to the one-read floor, context kept:       %.3f\n", program / kept);
   std::printf("ratio to the one-read floor, context per sample: %.3f\n", program / per_sample);
   std::printf("ratio to the two-read floor:                     %.3f\n", program / medians[1]);
+  tintova::g_main_window->picker().EndDrag();
   tintova::g_main_window->Close();
   return 0;
 }

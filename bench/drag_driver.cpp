@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "e2e/program.h"
@@ -69,6 +72,13 @@ Image MakePattern() {
     }
   }
   return image;
+}
+
+std::string InWinBuild(const std::string& path) {
+  const char* dir = std::getenv("TINTOVA_WIN_BUILD_DIR");
+  if (dir == nullptr) throw std::runtime_error("TINTOVA_WIN_BUILD_DIR is not set");
+  const std::filesystem::path build = dir;
+  return std::filesystem::relative(std::filesystem::absolute(build / path), build).string();
 }
 
 Point PathPoint(int i) {

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,12 +55,7 @@ int Run(int moves, const char* baseline) {
   e2e::XDesktop desktop;
   const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());
   std::vector<Contender> contenders = {{"tintova.exe", "current", {}, 0}};
-  if (baseline != nullptr) {
-    // e2e::Program runs exes of the mingw build folder: name the baseline from there.
-    const std::filesystem::path build = std::getenv("TINTOVA_WIN_BUILD_DIR");
-    const std::filesystem::path path = std::filesystem::absolute(build / baseline);
-    contenders.push_back({std::filesystem::relative(path, build).string(), "baseline", {}, 0});
-  }
+  if (baseline != nullptr) contenders.push_back({bench::InWinBuild(baseline), "baseline", {}, 0});
   for (int from = 0, block = 0; from < moves; from += kBlock, ++block) {
     const int count = std::min(kBlock, moves - from);
     // ABBA: neither always goes first.

@@ -7,7 +7,9 @@
 // marks the program's requests, replies, events, errors and screen reads
 // (GetImage) are counted and divided by the moves.
 //
-// Usage: protocol_count [MOVES] (default 300).
+// Usage: protocol_count [MOVES] [EXE...]: MOVES (default 300) for each exe,
+// tintova.exe of the mingw build by default; an EXE is absolute or in the
+// mingw build folder (a baseline of another revision, for instance).
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX, TINTOVA_WIN_BUILD_DIR (the mingw build), TINTOVA_DESKTOP_DIR;
@@ -130,28 +132,25 @@ std::optional<e2e::XWindowId> WaitForTintova(e2e::XDesktop& desktop) {
   return found;
 }
 
-int Run(int moves) {
+// One drag of `exe` through the proxy; false when it could not be made.
+bool CountDrag(e2e::XDesktop& desktop, const std::string& exe, int moves) {
   const std::string real = std::getenv("DISPLAY");
   const std::string proxy = ProxyDisplay(real);
   const std::string trace = std::string(std::getenv("TINTOVA_DESKTOP_DIR")) + "/protocol.xtrace";
-  e2e::XDesktop desktop;
-  const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());
   desktop.MoveTo(bench::kAway);
-  // The desktop process talks to the real display, not through the proxy.
-  const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
   unlink(trace.c_str());  // xtrace appends
   const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  e2e::ChildProcess traced({"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--", "wine",
-                            e2e::WinBuildFile("tintova.exe")},
-                           quiet, quiet);
+  e2e::ChildProcess traced(
+      {"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--", "wine", e2e::WinBuildFile(exe)},
+      quiet, quiet);
   close(quiet);
   const std::optional<e2e::XWindowId> window = WaitForTintova(desktop);
   if (!window) {
-    std::fprintf(stderr, "tintova.exe showed no window through the proxy %s\n", proxy.c_str());
-    return 1;
+    std::fprintf(stderr, "%s showed no window through the proxy %s\n", exe.c_str(), proxy.c_str());
+    return false;
   }
   std::optional<e2e::HeldButton> held = bench::BeginDrag(desktop, bench::PathPoint(0));
-  if (!held) return 1;
+  if (!held) return false;
   std::unique_ptr<Display, DisplayCloser> marks(XOpenDisplay(proxy.c_str()));
   if (!marks) throw std::runtime_error("cannot open the proxy display " + proxy);
   // XInternAtom waits for its reply: the proxy has passed the mark on.
@@ -166,7 +165,7 @@ int Run(int moves) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   desktop.RequestClose(*window);
   if (!traced.WaitForExit(std::chrono::seconds(10))) {
-    std::fprintf(stderr, "tintova.exe or the proxy did not end after the close\n");
+    std::fprintf(stderr, "%s or the proxy did not end after the close\n", exe.c_str());
     traced.Kill();
     traced.WaitForExit(std::chrono::seconds(5));
   }
@@ -176,21 +175,33 @@ int Run(int moves) {
   const Traffic traffic = Count(trace);
   if (!traffic.marked) {
     std::fprintf(stderr, "the marks are missing from %s\n", trace.c_str());
-    return 1;
+    return false;
   }
   const int made = static_cast<int>(times.ms.size()) + times.missed;
   const double per = 1.0 / std::max(made, 1);
-  std::printf("drag moves: %d (%d not shown in time); trace %s\n", made, times.missed,
-              trace.c_str());
-  std::printf("per move: %.2f requests, %.2f replies, %.2f GetImage, %.2f events, %.2f errors\n",
+  std::printf("%s: %d drag moves (%d not shown in time)\n", exe.c_str(), made, times.missed);
+  std::printf("  per move: %.2f requests, %.2f replies, %.2f GetImage, %.2f events, %.2f errors\n",
               traffic.requests * per, traffic.replies * per, traffic.get_images * per,
               traffic.events * per, traffic.errors * per);
   std::vector<std::pair<long, std::string>> kinds;
   for (const auto& [name, count] : traffic.by_request) kinds.emplace_back(count, name);
   std::sort(kinds.rbegin(), kinds.rend());
-  std::printf("requests per move by kind:");
+  std::printf("  requests per move by kind:");
   for (const auto& [count, name] : kinds) std::printf(" %s %.2f;", name.c_str(), count * per);
   std::printf("\n");
+  std::fflush(stdout);
+  return true;
+}
+
+int Run(int moves, std::vector<std::string> exes) {
+  if (exes.empty()) exes.emplace_back("tintova.exe");
+  e2e::XDesktop desktop;
+  const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());
+  // The desktop process talks to the real display, not through the proxy.
+  const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
+  for (const std::string& exe : exes) {
+    if (!CountDrag(desktop, bench::InWinBuild(exe), moves)) return 1;
+  }
   return 0;
 }
 
@@ -199,7 +210,7 @@ int Run(int moves) {
 int main(int argc, char** argv) {
   const int moves = argc > 1 ? std::atoi(argv[1]) : 300;
   try {
-    return Run(moves);
+    return Run(moves, std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "protocol_count: %s\n", error.what());
     return 1;

@@ -69,11 +69,14 @@ case "$name" in
     "$root/build/bench-native/drag_latency" "${1:-1000}" "$baseline"
     ;;
   protocol)
+    # protocol [MOVES] [REV]: the current build, and tintova.exe of REV when named.
     install_on_demand xtrace
     bash "$root/scripts/build.sh" --exe-only
+    exes=(tintova.exe)
+    if [ -n "${2:-}" ]; then exes+=("$(bash "$root/scripts/baseline.sh" "$2")"); fi
     build_native protocol_count >/dev/null
     start_desktop
-    "$root/build/bench-native/protocol_count" "$@"
+    "$root/build/bench-native/protocol_count" "${1:-300}" "${exes[@]}"
     ;;
   startup)
     bash "$root/scripts/build.sh" --exe-only
