@@ -134,16 +134,20 @@ MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed)
   return result;
 }
 
-double PrintLatency(const char* name, std::vector<double> ms) {
+Latency PrintLatency(const char* name, std::vector<double> ms) {
   if (ms.empty()) {
     std::printf("%s: no move measured\n", name);
-    return 0;
+    return {};
   }
   std::sort(ms.begin(), ms.end());
-  const double median = Percentile(ms, 0.5);
-  std::printf("%s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms (%zu moves)\n", name,
-              median, Percentile(ms, 0.9), Percentile(ms, 0.99), ms.back(), ms.size());
-  return median;
+  double sum = 0;
+  for (const double m : ms) sum += m;
+  const Latency latency{Percentile(ms, 0.5), sum / static_cast<double>(ms.size())};
+  std::printf(
+      "%s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, mean %.2f ms (%zu moves)\n", name,
+      latency.median, Percentile(ms, 0.9), Percentile(ms, 0.99), ms.back(), latency.mean,
+      ms.size());
+  return latency;
 }
 
 }  // namespace bench

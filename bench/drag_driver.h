@@ -46,8 +46,12 @@ MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed 
 // The longest a move may take to show before it counts as missed.
 inline constexpr std::chrono::seconds kMoveTimeout{2};
 
-// Median, p90, p99 and worst of a set of times, printed on one line after
-// `name`; returns the median.
-double PrintLatency(const char* name, std::vector<double> ms);
+// Median, p90, p99, worst and mean of a set of times, printed on one line
+// after `name`; returns the median and the mean (0 for no times).
+struct Latency {
+  double median = 0;
+  double mean = 0;
+};
+Latency PrintLatency(const char* name, std::vector<double> ms);
 
 }  // namespace bench

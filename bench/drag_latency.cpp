@@ -4,7 +4,7 @@
 // in blocks of moves, each block a fresh start of the program and one drag
 // over the same stretch of the path, so that drift on a busy machine hits
 // both alike. Prints the median, the 90th and 99th percentiles and the
-// worst move of each, and the ratio of the medians.
+// worst move and the mean of each, and the ratios of the medians and means.
 //
 // Usage: drag_latency [MOVES] [BASELINE_EXE]. MOVES per exe (default 1000);
 // BASELINE_EXE a path (absolute, or in the mingw build folder); without it
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kBlock = 50;
+constexpr int kBlock = 25;
 
 struct Contender {
   std::string exe;  // as e2e::Program takes it: relative to the mingw build folder
@@ -66,17 +66,18 @@ int Run(int moves, const char* baseline) {
   }
   std::printf("moves: %d per exe, in alternating blocks of %d, each block a fresh start\n", moves,
               kBlock);
-  std::vector<double> medians;
+  std::vector<bench::Latency> figures;
   for (const Contender& contender : contenders) {
     const std::string name = contender.label + " (" + contender.exe + ")";
-    medians.push_back(bench::PrintLatency(name.c_str(), contender.ms));
+    figures.push_back(bench::PrintLatency(name.c_str(), contender.ms));
     if (contender.missed > 0) {
       std::printf("  %d moves not shown within %lld s\n", contender.missed,
                   static_cast<long long>(bench::kMoveTimeout.count()));
     }
   }
-  if (medians.size() == 2 && medians[1] > 0) {
-    std::printf("ratio of medians, current / baseline: %.3f\n", medians[0] / medians[1]);
+  if (figures.size() == 2 && figures[1].median > 0) {
+    std::printf("ratio current / baseline: medians %.3f, means %.3f\n",
+                figures[0].median / figures[1].median, figures[0].mean / figures[1].mean);
   }
   return 0;
 }
