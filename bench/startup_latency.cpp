@@ -13,14 +13,19 @@
 // In each state runs alternate between the three programs after one
 // unmeasured start of each; prints the medians and their ratio per state.
 //
-// Then, in the warm state, the in-process steps of startup_steps.exe (where
-// the time of a start goes), medians per step.
+// Then, in each state, startup_steps.exe (Tintova's start path, and the
+// minimal window's, timed step by step inside the process) started as the
+// programs are, its steps placed between the fork and the red swatch on the
+// screen: medians per step.
 //
 // Usage: startup_latency [RUNS] (per program and state, default 15).
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
 // build), TINTOVA_DESKTOP_DIR.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,7 +66,12 @@ std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe, e2e::Po
   for (;;) {
     const bool red = desktop.PixelAt(probe) == kRed;
     const auto now = Clock::now();
-    if (red) return std::chrono::duration<double, std::milli>(now - start).count();
+    if (red) {
+      // The close at the end goes to the listed windows: wait for the listing,
+      // which may come after the first picture.
+      e2e::WaitFor([&] { return !program.Windows().empty(); }, std::chrono::seconds(5));
+      return std::chrono::duration<double, std::milli>(now - start).count();
+    }
     if (now - start > kStartTimeout || !program.Running()) return std::nullopt;
     std::this_thread::sleep_for(kPollStep);
   }
@@ -113,72 +123,146 @@ bool Measure(e2e::XDesktop& desktop, int runs, const char* state, Prepare&& befo
   return true;
 }
 
-// Medians of the in-process steps of startup_steps.exe (see there) over
-// `runs` starts of each configuration, alternating between them.
-void PrintSteps(int runs) {
-  const std::vector<std::vector<std::string>> configurations = {
-      {"minimal"},
-      {"minimal", "icon"},
-      {"minimal", "children"},
-      {"tintova"},
-      {"tintova", "fonts", "cursors", "icons"}};
-  // Per configuration: the steps in their order, and each step's times.
+// One start of startup_steps.exe (see there), placed on the harness's clock:
+// from the fork to the process's creation, its steps, and from its last
+// step to the red swatch on the X screen.
+using Steps = std::vector<std::pair<std::string, double>>;
+
+double UnixMsNow() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::optional<Steps> RunSteps(e2e::XDesktop& desktop, const std::vector<std::string>& options) {
+  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
+  if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) return std::nullopt;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  std::vector<std::string> argv{"wine", e2e::WinBuildFile("startup_steps.exe")};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.emplace_back("stay");
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const double forked = UnixMsNow();
+  e2e::ChildProcess steps(argv, fds[1], quiet);
+  close(fds[1]);
+  close(quiet);
+  double red = 0;
+  while (red == 0 && steps.Running() && UnixMsNow() - forked < 20000) {
+    if (desktop.PixelAt(probe) == kRed) red = UnixMsNow();
+    std::this_thread::sleep_for(kPollStep);
+  }
+  // The close goes to the listed windows: wait for the listing, which may
+  // come after the first picture.
+  bool closed = false;
+  e2e::WaitFor(
+      [&] {
+        for (const auto& window : desktop.ClientWindows()) {
+          if (window.pid != steps.pid()) continue;
+          desktop.RequestClose(window.id);
+          closed = true;
+        }
+        return closed || !steps.Running();
+      },
+      std::chrono::seconds(5));
+  if (!steps.WaitForExit(std::chrono::seconds(3))) steps.Kill();
+  // NOTE: Wine services that the program started may hold the pipe open:
+  // read what is there, without waiting for its end.
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(fds[0]);
+  if (red == 0) return std::nullopt;
+
+  Steps result;
+  std::istringstream lines(text);
+  std::string word;
+  std::string name;
+  double ms = 0;
+  double at = 0;
+  double last = 0;
+  while (lines >> word >> name >> ms >> at) {
+    if (name == "process-to-main") result.emplace_back("wine-to-process", at - ms - forked);
+    last = at;
+    const auto same = std::find_if(result.begin(), result.end(),
+                                   [&](const auto& step) { return step.first == name; });
+    if (same != result.end()) {
+      same->second += ms;  // a step may come more than once
+    } else {
+      result.emplace_back(name, ms);
+    }
+  }
+  if (result.empty()) return std::nullopt;
+  result.emplace_back("last-step-to-screen", red - last);
+  result.emplace_back("total-fork-to-screen", red - forked);
+  return result;
+}
+
+// Medians of the steps over `runs` starts of each configuration, alternating
+// between them; `before_each` sets the state.
+template <typename Prepare>
+bool PrintSteps(e2e::XDesktop& desktop, int runs, const char* state,
+                const std::vector<std::vector<std::string>>& configurations,
+                Prepare&& before_each) {
   std::vector<std::vector<std::string>> order(configurations.size());
   std::vector<std::map<std::string, std::vector<double>>> times(configurations.size());
   for (int run = 0; run < runs; ++run) {
     for (std::size_t c = 0; c < configurations.size(); ++c) {
-      std::istringstream lines(e2e::RunHelper("startup_steps.exe", configurations[c]));
-      std::map<std::string, double> sums;  // a step may come more than once
-      std::string word;
-      std::string name;
-      double ms = 0;
-      while (lines >> word >> name >> ms) {
-        if (sums.find(name) == sums.end() && times[c].find(name) == times[c].end()) {
-          order[c].push_back(name);
-        }
-        sums[name] += ms;
+      if (!before_each()) return false;
+      const std::optional<Steps> steps = RunSteps(desktop, configurations[c]);
+      if (!steps) {
+        std::fprintf(stderr, "startup_steps.exe did not show its swatch\n");
+        return false;
       }
-      for (const auto& [step, sum] : sums) times[c][step].push_back(sum);
+      for (const auto& [step, ms] : *steps) {
+        if (times[c].find(step) == times[c].end()) order[c].push_back(step);
+        times[c][step].push_back(ms);
+      }
     }
   }
-  std::printf("steps inside the process (startup_steps.exe), medians of %d starts, ms:\n", runs);
+  std::printf("%s: steps of startup_steps.exe, medians of %d starts, ms:\n", state, runs);
   for (std::size_t c = 0; c < configurations.size(); ++c) {
     std::string label;
     for (const std::string& word : configurations[c]) label += (label.empty() ? "" : " ") + word;
     std::printf("  %s:\n", label.c_str());
-    double total = 0;
     for (const std::string& step : order[c]) {
-      const double median = Median(times[c][step]);
-      if (step != "process-to-main") total += median;
-      std::printf("    %-32s %7.2f\n", step.c_str(), median);
+      std::printf("    %-32s %7.2f\n", step.c_str(), Median(times[c][step]));
     }
-    std::printf("    %-32s %7.2f\n", "sum after main", total);
   }
+  std::fflush(stdout);
+  return true;
 }
 
 int Run(int runs) {
   e2e::XDesktop desktop;
   // Far from the window, so that no hover changes what it shows.
   desktop.MoveTo({1000, 700});
+  const auto warm = [] {
+    if (bench::WineDesktopRunning()) return true;
+    std::fprintf(stderr, "the desktop process ended during the warm starts\n");
+    return false;
+  };
+  const auto cold = [] {
+    if (bench::WaitForWineDesktopEnd()) return true;
+    std::fprintf(stderr, "the desktop process did not end within 10 s\n");
+    return false;
+  };
   {
     const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
-    if (!Measure(desktop, runs, "warm (desktop process running)", [] {
-          // One that was ending as the keeper came may take a moment to be replaced.
-          if (e2e::WaitFor(bench::WineDesktopRunning, std::chrono::seconds(5))) return true;
-          std::fprintf(stderr, "the desktop process ended during the warm starts\n");
-          return false;
-        })) {
+    if (!Measure(desktop, runs, "warm (desktop process running)", warm)) return 1;
+    if (!PrintSteps(desktop, runs, "warm",
+                    {{"minimal"},
+                     {"minimal", "icon"},
+                     {"minimal", "children"},
+                     {"tintova"},
+                     {"tintova", "fonts", "cursors", "icons"}},
+                    warm)) {
       return 1;
     }
-    PrintSteps(runs);
   }
-  if (!Measure(desktop, runs, "cold (desktop process ended before each start)", [] {
-        if (bench::WaitForWineDesktopEnd()) return true;
-        std::fprintf(stderr, "the desktop process did not end within 10 s\n");
-        return false;
-      })) {
-    return 1;
-  }
+  if (!Measure(desktop, runs, "cold (desktop process ended before each start)", cold)) return 1;
+  if (!PrintSteps(desktop, runs, "cold", {{"minimal"}, {"tintova"}}, cold)) return 1;
   return 0;
 }
 

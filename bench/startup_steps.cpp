@@ -3,10 +3,13 @@
 // calls as main and RunProgram) split into its steps, and beside it the
 // steps of the minimal window's start. Options make a step's first-use cost
 // show on its own by doing it first: fonts, cursors, icons, child windows.
-// Prints one "step NAME MS" line per step; ends by itself after the first
-// paint.
+// Prints one "step NAME MS AT" line per step: its milliseconds and when it
+// ended (milliseconds since 1970, the clock of the Linux host, so that a
+// harness outside can place the steps between its own start of the program
+// and the picture on the screen). Ends by itself after the first paint, or
+// with `stay` runs its message loop until it is closed.
 //
-// Usage: startup_steps.exe tintova|minimal [fonts] [cursors] [icons] [icon] [children]
+// Usage: startup_steps.exe tintova|minimal [fonts] [cursors] [icons] [icon] [children] [stay]
 // (icon and children for minimal: the program's icons set on the window, six
 // child windows in it)
 #include <algorithm>
@@ -27,9 +30,23 @@ namespace {
 using platform::win32::PaintDc;
 using platform::win32::SelectedObject;
 using platform::win32::UniqueFont;
-using platform::win32::UniqueHwnd;
 using platform::win32::UniqueMemoryDc;
+using platform::win32::UniqueOwnedHwnd;
 using platform::win32::UniqueWindowClass;
+
+// Milliseconds since 1970 of a system time.
+double UnixMs(FILETIME t) {
+  constexpr unsigned long long k1601To1970 = 116444736000000000ull;  // in 100 ns
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  return static_cast<double>(ticks - k1601To1970) / 1e4;
+}
+
+double NowUnixMs() {
+  FILETIME now{};
+  ::GetSystemTimePreciseAsFileTime(&now);
+  return UnixMs(now);
+}
 
 class Stopwatch {
  public:
@@ -41,9 +58,10 @@ class Stopwatch {
   void Lap(const std::string& name) {
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
-    std::printf("step %s %.3f\n", name.c_str(),
+    std::printf("step %s %.3f %.3f\n", name.c_str(),
                 1000.0 * static_cast<double>(now.QuadPart - last_.QuadPart) /
-                    static_cast<double>(frequency_.QuadPart));
+                    static_cast<double>(frequency_.QuadPart),
+                NowUnixMs());
     ::QueryPerformanceCounter(&last_);
   }
 
@@ -56,14 +74,9 @@ class Stopwatch {
 void PrintProcessStart() {
   FILETIME created{};
   FILETIME unused{};
-  FILETIME now{};
-  ::GetSystemTimePreciseAsFileTime(&now);
+  const double now = NowUnixMs();
   if (!::GetProcessTimes(::GetCurrentProcess(), &created, &unused, &unused, &unused)) return;
-  const auto ticks = [](FILETIME t) {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  std::printf("step process-to-main %.3f\n",
-              static_cast<double>(ticks(now) - ticks(created)) / 1e4);
+  std::printf("step process-to-main %.3f %.3f\n", now - UnixMs(created), now);
 }
 
 bool Has(const std::vector<std::string>& options, const char* option) {
@@ -203,10 +216,16 @@ int RunTintova(const std::vector<std::string>& options) {
                          {HwndOf(window.magnifier_frame), "magnifier-frame"},
                          {HwndOf(window.magnifier), "magnifier"},
                          {HwndOf(window.title_buttons), "title-buttons"}});
-  return 0;
+  if (!Has(options, "stay")) return 0;
+  std::fflush(stdout);
+  return os->RunMessageLoop();
 }
 
 LRESULT CALLBACK MinimalProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) {
+    ::PostQuitMessage(0);
+    return 0;
+  }
   if (message == WM_PAINT) {
     const PaintDc paint(hwnd);
     RECT client{};
@@ -230,8 +249,10 @@ int RunMinimal(const std::vector<std::string>& options) {
   window_class.lpszClassName = "TintovaBenchSteps";
   const UniqueWindowClass registered(::RegisterClassExA(&window_class));
   watch.Lap("register-class");
-  const UniqueHwnd window(::CreateWindowExA(0, "TintovaBenchSteps", "Minimal", WS_POPUP, 193, 105,
-                                            138, 73, nullptr, nullptr, instance, nullptr));
+  // A close destroys it before this does.
+  const UniqueOwnedHwnd window(::CreateWindowExA(0, "TintovaBenchSteps", "Minimal", WS_POPUP, 193,
+                                                 105, 138, 73, nullptr, nullptr, instance,
+                                                 nullptr));
   watch.Lap("create-window");
   if (Has(options, "icon")) {
     // What the program's window gets: its icon in both sizes.
@@ -243,7 +264,7 @@ int RunMinimal(const std::vector<std::string>& options) {
     ::SendMessageA(window.Get(), WM_SETICON, ICON_SMALL, small);
     watch.Lap("set-icons");
   }
-  std::vector<UniqueHwnd> children;
+  std::vector<UniqueOwnedHwnd> children;
   if (Has(options, "children")) {
     // As many child windows as Tintova's form has.
     for (int i = 0; i < 6; ++i) {
@@ -256,6 +277,13 @@ int RunMinimal(const std::vector<std::string>& options) {
   ::ShowWindow(window.Get(), SW_SHOWNORMAL);
   watch.Lap("show");
   PaintUntilIdle(watch, {{window.Get(), "form"}});
+  if (!Has(options, "stay")) return 0;
+  std::fflush(stdout);
+  MSG msg{};
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
   return 0;
 }
 
