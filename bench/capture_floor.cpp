@@ -1,5 +1,6 @@
 #include "capture_floor.h"
 
+#include "dib.h"
 #include "platform/win32/win32_handles.h"
 
 namespace bench {
@@ -15,6 +16,12 @@ constexpr int kSquare = 12;
 constexpr int kBefore = 5;
 constexpr int kZoom = 4;
 constexpr int kView = kSquare * kZoom;
+
+// A top-down 32-bit DIB section; its pixels in `bits`.
+HBITMAP CreateTopDownDib(int width, int height, void** bits) {
+  const BITMAPINFO info = TopDown32(width, height);
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
 
 }  // namespace
 
@@ -34,15 +41,9 @@ FloorCapture::FloorCapture() : state_(new State) {
   state_->zoom = CreateCompatibleBitmap(screen, 24, 24);
   state_->zoom_old = SelectObject(state_->zoom_dc, state_->zoom);
   ReleaseDC(nullptr, screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 48;
-  info.bmiHeader.biHeight = -48;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   state_->view_dc = CreateCompatibleDC(nullptr);
-  state_->view = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  state_->view = CreateTopDownDib(kView, kView, &bits);
   state_->view_old = SelectObject(state_->view_dc, state_->view);
 }
 
@@ -78,14 +79,8 @@ struct OneReadFloor::State {
   WindowDc kept;
 
   State(Context c, Copy k) : context(c), copy(k), side(k == Copy::kBlock ? kSquare : kView) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* raw = nullptr;
-    buffer.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+    buffer.Reset(CreateTopDownDib(side, side, &raw));
     bits = static_cast<std::uint32_t*>(raw);
     selection = SelectedObject(dc.Get(), buffer.Get());
     ::SetStretchBltMode(dc.Get(), COLORONCOLOR);

@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "dib.h"
+
 namespace bench {
 namespace {
 
@@ -238,13 +240,7 @@ struct PictureWindow::State {
     if (message == WM_PAINT && self != nullptr) {
       PAINTSTRUCT paint{};
       const HDC dc = ::BeginPaint(hwnd, &paint);
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = kSize;
-      info.bmiHeader.biHeight = -kSize;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
+      const BITMAPINFO info = TopDown32(kSize, kSize);
       ::SetDIBitsToDevice(dc, 0, 0, kSize, kSize, 0, 0, 0, kSize, self->pixels.data(), &info,
                           DIB_RGB_COLORS);
       ::EndPaint(hwnd, &paint);

@@ -21,6 +21,7 @@
 
 #include "framework/application.h"
 #include "framework/runtime.h"
+#include "minimal_start.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_platform.h"
 #include "window/main_window.h"
@@ -221,38 +222,14 @@ int RunTintova(const std::vector<std::string>& options) {
   return os->RunMessageLoop();
 }
 
-LRESULT CALLBACK MinimalProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_DESTROY) {
-    ::PostQuitMessage(0);
-    return 0;
-  }
-  if (message == WM_PAINT) {
-    const PaintDc paint(hwnd);
-    RECT client{};
-    ::GetClientRect(hwnd, &client);
-    ::SetDCBrushColor(paint.Get(), RGB(255, 0, 0));
-    ::FillRect(paint.Get(), &client, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
-    return 0;
-  }
-  return ::DefWindowProcA(hwnd, message, wparam, lparam);
-}
-
 int RunMinimal(const std::vector<std::string>& options) {
   Stopwatch watch;
   PreloadResources(options, watch);
   const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  WNDCLASSEXA window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &MinimalProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-  window_class.lpszClassName = "TintovaBenchSteps";
-  const UniqueWindowClass registered(::RegisterClassExA(&window_class));
+  const UniqueWindowClass registered(bench::RegisterMinimalClass(instance));
   watch.Lap("register-class");
   // A close destroys it before this does.
-  const UniqueOwnedHwnd window(::CreateWindowExA(0, "TintovaBenchSteps", "Minimal", WS_POPUP, 193,
-                                                 105, 138, 73, nullptr, nullptr, instance,
-                                                 nullptr));
+  const UniqueOwnedHwnd window(bench::CreateMinimalWindow(instance, registered.Get()));
   watch.Lap("create-window");
   if (Has(options, "icon")) {
     // What the program's window gets: its icon in both sizes.
@@ -268,9 +245,9 @@ int RunMinimal(const std::vector<std::string>& options) {
   if (Has(options, "children")) {
     // As many child windows as Tintova's form has.
     for (int i = 0; i < 6; ++i) {
-      children.emplace_back(::CreateWindowExA(0, "TintovaBenchSteps", "", WS_CHILD | WS_VISIBLE,
-                                              i * 20, 20, 18, 18, window.Get(), nullptr, instance,
-                                              nullptr));
+      children.emplace_back(::CreateWindowExA(0, MAKEINTATOM(registered.Get()), "",
+                                              WS_CHILD | WS_VISIBLE, i * 20, 20, 18, 18,
+                                              window.Get(), nullptr, instance, nullptr));
     }
     watch.Lap("six-child-windows");
   }
@@ -279,12 +256,7 @@ int RunMinimal(const std::vector<std::string>& options) {
   PaintUntilIdle(watch, {{window.Get(), "form"}});
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
-  MSG msg{};
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return 0;
+  return bench::RunMinimalLoop();
 }
 
 }  // namespace
