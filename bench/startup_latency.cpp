@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -50,13 +51,12 @@ namespace layout = e2e::layout;
 constexpr e2e::Pixel kRed = 0xFF0000;
 constexpr auto kPollStep = std::chrono::microseconds(250);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
-// The floor, the floor with Tintova's manifest, Tintova.
-constexpr const char* kExes[] = {"minimal_window.exe", "minimal_manifest.exe", "tintova.exe"};
-constexpr int kPrograms = 3;
+constexpr char kTotal[] = "total-fork-to-screen";
 
 // Milliseconds from the start of `exe` until `probe` shows red; nothing when
 // it never did. The program is closed before this returns.
-std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe, e2e::Point probe) {
+std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe) {
+  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) {
     std::fprintf(stderr, "the swatch's place is still red before the start\n");
     return std::nullopt;
@@ -86,42 +86,6 @@ double Quantile(std::vector<double> samples, double fraction) {
 }
 
 double Median(const std::vector<double>& samples) { return Quantile(samples, 0.5); }
-
-// Runs alternate between the programs; `before_each` sets the state.
-// False when a start failed.
-template <typename Prepare>
-bool Measure(e2e::XDesktop& desktop, int runs, const char* state, Prepare&& before_each) {
-  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
-  std::vector<double> times[kPrograms];
-  for (int run = -1; run < runs; ++run) {
-    for (int which = 0; which < kPrograms; ++which) {
-      if (!before_each()) return false;
-      const std::optional<double> ms = TimeStart(desktop, kExes[which], probe);
-      if (!ms) {
-        std::fprintf(stderr, "%s: no red swatch within %lld s\n", kExes[which],
-                     static_cast<long long>(kStartTimeout.count()));
-        return false;
-      }
-      if (run >= 0) times[which].push_back(*ms);  // run -1 warms the caches
-    }
-  }
-  std::printf("%s: %d starts each, alternating, after one unmeasured start of each\n", state, runs);
-  for (int which = 0; which < kPrograms; ++which) {
-    const std::vector<double>& t = times[which];
-    std::printf("  %-20s median %6.1f ms  quartiles %6.1f .. %6.1f  min %6.1f  max %6.1f\n",
-                kExes[which], Median(t), Quantile(t, 0.25), Quantile(t, 0.75),
-                *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
-  }
-  // The lower quartile is the less disturbed by a busy machine.
-  std::printf("  ratio tintova / minimal: %.3f (lower quartiles %.3f)\n",
-              Median(times[2]) / Median(times[0]),
-              Quantile(times[2], 0.25) / Quantile(times[0], 0.25));
-  std::printf("  ratio minimal with the manifest / minimal: %.3f (lower quartiles %.3f)\n",
-              Median(times[1]) / Median(times[0]),
-              Quantile(times[1], 0.25) / Quantile(times[0], 0.25));
-  std::fflush(stdout);
-  return true;
-}
 
 // One start of startup_steps.exe (see there), placed on the harness's clock:
 // from the fork to the process's creation, its steps, and from its last
@@ -195,39 +159,65 @@ std::optional<Steps> RunSteps(e2e::XDesktop& desktop, const std::vector<std::str
   }
   if (result.empty()) return std::nullopt;
   result.emplace_back("last-step-to-screen", red - last);
-  result.emplace_back("total-fork-to-screen", red - forked);
+  result.emplace_back(kTotal, red - forked);
   return result;
 }
 
-// Medians of the steps over `runs` starts of each configuration, alternating
-// between them; `before_each` sets the state.
+// A program started in the benchmark: an exe timed from outside (one step,
+// the total), or a configuration of startup_steps.exe (its steps).
+struct Contender {
+  std::string label;
+  std::function<std::optional<Steps>()> start;
+  std::vector<std::string> order;  // the steps in their order
+  std::map<std::string, std::vector<double>> times;
+};
+
+// Runs alternate between the contenders after one unmeasured start of each;
+// `before_each` sets the state. Prints each exe's medians and spread, each
+// configuration's steps, and the ratios. False when a start failed.
 template <typename Prepare>
-bool PrintSteps(e2e::XDesktop& desktop, int runs, const char* state,
-                const std::vector<std::vector<std::string>>& configurations,
-                Prepare&& before_each) {
-  std::vector<std::vector<std::string>> order(configurations.size());
-  std::vector<std::map<std::string, std::vector<double>>> times(configurations.size());
-  for (int run = 0; run < runs; ++run) {
-    for (std::size_t c = 0; c < configurations.size(); ++c) {
+bool Measure(int runs, const char* state, std::vector<Contender> contenders,
+             Prepare&& before_each) {
+  for (int run = -1; run < runs; ++run) {
+    for (Contender& contender : contenders) {
       if (!before_each()) return false;
-      const std::optional<Steps> steps = RunSteps(desktop, configurations[c]);
+      const std::optional<Steps> steps = contender.start();
       if (!steps) {
-        std::fprintf(stderr, "startup_steps.exe did not show its swatch\n");
+        std::fprintf(stderr, "%s: no red swatch within %lld s\n", contender.label.c_str(),
+                     static_cast<long long>(kStartTimeout.count()));
         return false;
       }
+      if (run < 0) continue;  // run -1 warms the caches
       for (const auto& [step, ms] : *steps) {
-        if (times[c].find(step) == times[c].end()) order[c].push_back(step);
-        times[c][step].push_back(ms);
+        if (contender.times.find(step) == contender.times.end()) contender.order.push_back(step);
+        contender.times[step].push_back(ms);
       }
     }
   }
-  std::printf("%s: steps of startup_steps.exe, medians of %d starts, ms:\n", state, runs);
-  for (std::size_t c = 0; c < configurations.size(); ++c) {
-    std::string label;
-    for (const std::string& word : configurations[c]) label += (label.empty() ? "" : " ") + word;
-    std::printf("  %s:\n", label.c_str());
-    for (const std::string& step : order[c]) {
-      std::printf("    %-32s %7.2f\n", step.c_str(), Median(times[c][step]));
+  std::printf("%s: %d starts each, alternating, after one unmeasured start of each\n", state, runs);
+  std::map<std::string, std::vector<double>> totals;
+  for (const Contender& contender : contenders) {
+    const std::vector<double>& t = contender.times.at(kTotal);
+    totals[contender.label] = t;
+    if (contender.order.size() > 1) continue;
+    std::printf("  %-22s median %6.1f ms  quartiles %6.1f .. %6.1f  min %6.1f  max %6.1f\n",
+                contender.label.c_str(), Median(t), Quantile(t, 0.25), Quantile(t, 0.75),
+                *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
+  }
+  // The lower quartile is the less disturbed by a busy machine.
+  const auto ratio = [&](const char* name, const char* a, const char* b) {
+    std::printf("  ratio %s: %.3f (lower quartiles %.3f)\n", name,
+                Median(totals[a]) / Median(totals[b]),
+                Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25));
+  };
+  ratio("tintova / minimal", "tintova.exe", "minimal_window.exe");
+  ratio("minimal with the manifest / minimal", "minimal_manifest.exe", "minimal_window.exe");
+  std::printf("  steps of startup_steps.exe, medians, ms:\n");
+  for (const Contender& contender : contenders) {
+    if (contender.order.size() <= 1) continue;
+    std::printf("    %s:\n", contender.label.c_str());
+    for (const std::string& step : contender.order) {
+      std::printf("      %-32s %7.2f\n", step.c_str(), Median(contender.times.at(step)));
     }
   }
   std::fflush(stdout);
@@ -238,6 +228,21 @@ int Run(int runs) {
   e2e::XDesktop desktop;
   // Far from the window, so that no hover changes what it shows.
   desktop.MoveTo({1000, 700});
+  const auto exe = [&](const char* name) {
+    return Contender{name,
+                     [&desktop, name]() -> std::optional<Steps> {
+                       const std::optional<double> ms = TimeStart(desktop, name);
+                       if (!ms) return std::nullopt;
+                       return Steps{{kTotal, *ms}};
+                     },
+                     {},
+                     {}};
+  };
+  const auto steps = [&](std::vector<std::string> options) {
+    std::string label = "startup_steps";
+    for (const std::string& option : options) label += " " + option;
+    return Contender{label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}};
+  };
   const auto warm = [] {
     if (bench::WineDesktopRunning()) return true;
     std::fprintf(stderr, "the desktop process ended during the warm starts\n");
@@ -250,26 +255,27 @@ int Run(int runs) {
   };
   {
     const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
-    if (!Measure(desktop, runs, "warm (desktop process running)", warm)) return 1;
-    if (!PrintSteps(desktop, runs, "warm",
-                    {{"minimal"},
-                     {"minimal", "icon"},
-                     {"minimal", "children"},
-                     {"tintova"},
-                     {"tintova", "fonts", "cursors", "icons"}},
-                    warm)) {
+    if (!Measure(runs, "warm (desktop process running)",
+                 {exe("minimal_window.exe"), exe("minimal_manifest.exe"), exe("tintova.exe"),
+                  steps({"minimal"}), steps({"minimal", "icon"}), steps({"minimal", "children"}),
+                  steps({"tintova"}), steps({"tintova", "fonts", "cursors", "icons"})},
+                 warm)) {
       return 1;
     }
   }
-  if (!Measure(desktop, runs, "cold (desktop process ended before each start)", cold)) return 1;
-  if (!PrintSteps(desktop, runs, "cold", {{"minimal"}, {"tintova"}}, cold)) return 1;
+  if (!Measure(runs, "cold (desktop process ended before each start)",
+               {exe("minimal_window.exe"), exe("minimal_manifest.exe"), exe("tintova.exe"),
+                steps({"minimal"}), steps({"tintova"})},
+               cold)) {
+    return 1;
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 12;
   try {
     return Run(runs);
   } catch (const std::exception& error) {
