@@ -44,14 +44,22 @@ Image ExpectedView(Point at) {
 }
 
 // Polls the magnifier until it shows `expected`; the time from `start`, or
-// a negative figure when it did not come in time.
+// a negative figure when it did not come in time. The poll reads one pixel
+// (the sampled one's block), which changes at every move, and the whole view
+// only once that has come: a whole read at every poll would load the X
+// server that the program draws through.
 double WaitForView(e2e::XDesktop& desktop, const Image& expected, Clock::time_point start) {
   const Rect view = layout::OnScreen(layout::kMagnifierView);
+  const int at = layout::kCaptureBefore * layout::kZoom;
+  const Point probe{view.x + at, view.y + at};
+  const Pixel probe_expected = expected.At(at, at);
   const auto deadline = start + kMoveTimeout;
   for (;;) {
-    const bool shown = desktop.Grab(view) == expected;
+    const bool shown = desktop.PixelAt(probe) == probe_expected;
     const auto now = Clock::now();
-    if (shown) return std::chrono::duration<double, std::milli>(now - start).count();
+    if (shown && desktop.Grab(view) == expected) {
+      return std::chrono::duration<double, std::milli>(now - start).count();
+    }
     if (now > deadline) return -1;
     std::this_thread::sleep_for(kPollStep);
   }

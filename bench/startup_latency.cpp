@@ -49,7 +49,9 @@ using Clock = std::chrono::steady_clock;
 namespace layout = e2e::layout;
 
 constexpr e2e::Pixel kRed = 0xFF0000;
-constexpr auto kPollStep = std::chrono::microseconds(250);
+// Fine enough for starts of 50 ms and more, and light on the X server that
+// the program starts on.
+constexpr auto kPollStep = std::chrono::milliseconds(1);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr char kTotal[] = "total-fork-to-screen";
 
@@ -204,11 +206,15 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
                 contender.label.c_str(), Median(t), Quantile(t, 0.25), Quantile(t, 0.75),
                 *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
   }
-  // The lower quartile is the less disturbed by a busy machine.
+  // The lower quartile is the less disturbed by a busy machine; the paired
+  // ratio (the median of the ratios within each round) the less by drift.
   const auto ratio = [&](const char* name, const char* a, const char* b) {
-    std::printf("  ratio %s: %.3f (lower quartiles %.3f)\n", name,
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < totals[a].size(); ++i)
+      paired.push_back(totals[a][i] / totals[b][i]);
+    std::printf("  ratio %s: %.3f (lower quartiles %.3f, paired %.3f)\n", name,
                 Median(totals[a]) / Median(totals[b]),
-                Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25));
+                Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25), Median(paired));
   };
   ratio("tintova / minimal", "tintova.exe", "minimal_window.exe");
   ratio("minimal with the manifest / minimal", "minimal_manifest.exe", "minimal_window.exe");
