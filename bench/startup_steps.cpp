@@ -9,7 +9,8 @@
 // and the picture on the screen). Ends by itself after the first paint, or
 // with `stay` runs its message loop until it is closed.
 //
-// Usage: startup_steps.exe tintova|minimal [fonts] [cursors] [icons] [icon] [children] [stay]
+// Usage: startup_steps.exe tintova|minimal [no-ime] [fonts] [cursors] [icons] [icon] [children]
+//        [stay]
 // (icon and children for minimal: the program's icons set on the window, six
 // child windows in it)
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_platform.h"
 #include "window/main_window.h"
+// After <windows.h>, which win32_backend.h brings.
+#include <imm.h>
 
 namespace {
 
@@ -117,6 +120,12 @@ void RealiseFonts(Stopwatch& watch) {
 
 void PreloadResources(const std::vector<std::string>& options, Stopwatch& watch) {
   const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  if (Has(options, "no-ime")) {
+    // No input-method window for any thread of the process: the program
+    // takes no text input.
+    ::ImmDisableIME(static_cast<DWORD>(-1));
+    watch.Lap("disable-ime");
+  }
   // The first call into the window system loads and connects the display
   // driver, whichever call it is: both programs pay it, so it is timed apart.
   ::ReleaseDC(nullptr, ::GetDC(nullptr));
@@ -139,17 +148,18 @@ void PreloadResources(const std::vector<std::string>& options, Stopwatch& watch)
   }
 }
 
-// Laps at the start of each window's creation: the time since the previous
-// lap is the creation of the window before it and the program's work between.
-class CreationLaps {
+// Laps at the start of each window's creation and at the activation of a
+// window: the time since the previous lap is the creation of the window
+// before it, or a show up to the activation, and the program's work between.
+class WindowLaps {
  public:
-  explicit CreationLaps(Stopwatch& watch) {
+  explicit WindowLaps(Stopwatch& watch) {
     watch_ = &watch;
-    hook_ = ::SetWindowsHookExA(WH_CBT, &CreationLaps::Hook, nullptr, ::GetCurrentThreadId());
+    hook_ = ::SetWindowsHookExA(WH_CBT, &WindowLaps::Hook, nullptr, ::GetCurrentThreadId());
   }
-  CreationLaps(const CreationLaps&) = delete;
-  CreationLaps& operator=(const CreationLaps&) = delete;
-  ~CreationLaps() {
+  WindowLaps(const WindowLaps&) = delete;
+  WindowLaps& operator=(const WindowLaps&) = delete;
+  ~WindowLaps() {
     if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
     watch_ = nullptr;
   }
@@ -163,6 +173,8 @@ class CreationLaps {
           "until-window-" + std::to_string(++count_) + "-" + (*text ? text : "untitled");
       std::replace(name.begin(), name.end(), ' ', '-');  // one word a step name
       watch_->Lap(name);
+    } else if (code == HCBT_ACTIVATE && watch_ != nullptr) {
+      watch_->Lap("until-activation");
     }
     return ::CallNextHookEx(nullptr, code, wparam, lparam);
   }
@@ -203,12 +215,15 @@ int RunTintova(const std::vector<std::string>& options) {
   application.SetTitle("Tintova");
   watch.Lap("runtime");
   {
-    const CreationLaps laps(watch);
+    const WindowLaps laps(watch);
     application.CreateForm(tintova::g_main_window);
   }
   watch.Lap("create-form-rest");
   tintova::MainWindow& window = *tintova::g_main_window;
-  window.Show();
+  {
+    const WindowLaps laps(watch);
+    window.Show();
+  }
   watch.Lap("show");
   PaintUntilIdle(watch, {{HwndOf(&window), "form"},
                          {HwndOf(window.body), "body"},
@@ -251,7 +266,10 @@ int RunMinimal(const std::vector<std::string>& options) {
     }
     watch.Lap("six-child-windows");
   }
-  ::ShowWindow(window.Get(), SW_SHOWNORMAL);
+  {
+    const WindowLaps laps(watch);
+    ::ShowWindow(window.Get(), SW_SHOWNORMAL);
+  }
   watch.Lap("show");
   PaintUntilIdle(watch, {{window.Get(), "form"}});
   if (!Has(options, "stay")) return 0;
