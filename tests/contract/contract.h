@@ -29,6 +29,11 @@ std::string ReadClipboardText(platform::Platform& platform);
 bool IsMinimized(const platform::NativeWindow& window);
 void Restore(platform::NativeWindow& window);
 
+// Gives the desktop these monitors (the first the primary one) where the
+// backend can; a real system keeps its own. True when the desktop's monitors
+// are these, in any order.
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors);
+
 namespace contract {
 
 using base::ColorRef;

@@ -21,3 +21,8 @@ bool IsMinimized(const platform::NativeWindow& window) {
 void Restore(platform::NativeWindow& window) {
   platform::sim::SimDesktop::Window(window).Restore();
 }
+
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors) {
+  static_cast<platform::sim::SimDesktop&>(platform).SetMonitors(monitors);
+  return true;
+}
