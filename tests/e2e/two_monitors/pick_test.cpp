@@ -7,6 +7,8 @@
 // the gaps, exactly, and the pointer must land exactly where the pick puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <sstream>
@@ -27,13 +29,18 @@ constexpr Point ToX(Point wine) { return wine + kWineOrigin; }
 constexpr Rect ToX(const Rect& wine) { return wine.Offset(kWineOrigin); }
 
 // The monitors as Wine reports them, primary first.
+using Monitors = std::vector<Rect>;
 constexpr Rect kPrimary{0, 0, 1024, 768};
 constexpr Rect kSecond{-1024, -300, 1024, 768};
+const Monitors kTwoMonitors{kPrimary, kSecond};
 
-bool OnAMonitor(Point wine) { return kPrimary.Contains(wine) || kSecond.Contains(wine); }
+bool OnAMonitor(Point wine, const Monitors& monitors) {
+  return std::any_of(monitors.begin(), monitors.end(),
+                     [&](const Rect& m) { return m.Contains(wine); });
+}
 
 // monitors.exe's lines for a layout.
-std::string MonitorLines(const std::vector<Rect>& monitors) {
+std::string MonitorLines(const Monitors& monitors) {
   std::ostringstream lines;
   for (const Rect& m : monitors) {
     lines << m.x << " " << m.y << " " << m.x + m.width << " " << m.y + m.height << "\n";
@@ -73,14 +80,14 @@ const Rect kPatternAreas[] = {
 
 // What the program's view shows with the pick at `wine`: the 12 x 12 pixels from (-5, -5)
 // around it, each as a 4 x 4 block; the pattern where a monitor shows it, black elsewhere.
-Image MagnifiedAround(Point wine) {
+Image MagnifiedAround(Point wine, const Monitors& monitors) {
   const int size = layout::kCapture * layout::kZoom;
   Image view(size, size);
   for (int v = 0; v < size; ++v) {
     for (int u = 0; u < size; ++u) {
       const Point source{wine.x - layout::kCaptureBefore + u / layout::kZoom,
                          wine.y - layout::kCaptureBefore + v / layout::kZoom};
-      view.At(u, v) = OnAMonitor(source) ? PatternColour(ToX(source)) : 0;
+      view.At(u, v) = OnAMonitor(source, monitors) ? PatternColour(ToX(source)) : 0;
     }
   }
   return view;
@@ -93,7 +100,7 @@ class TwoMonitorPickTest : public testing::Test {
   static constexpr Point kRestingPoint = ToX(Point{900, 700});
 
   void SetUp() override {
-    ASSERT_EQ(WineMonitorLines(), MonitorLines({kPrimary, kSecond}))
+    ASSERT_EQ(WineMonitorLines(), MonitorLines(kTwoMonitors))
         << "Wine does not see the two monitors of this desktop";
     ASSERT_TRUE(MovePointerTo(kRestingPoint));
     for (const Rect& area : kPatternAreas) {
@@ -129,25 +136,23 @@ class TwoMonitorPickTest : public testing::Test {
            << why << ": the pointer is at X " << at << ", not at X " << x_point;
   }
 
-  // Polls until the magnifier and the swatch show the pick at `wine`.
-  testing::AssertionResult ShowsSampleAt(Point wine) {
-    const Image view = MagnifiedAround(wine);
+  // Polls, for at most `timeout`, until the magnifier and the swatch show the pick at `wine`.
+  testing::AssertionResult ShowsSampleAt(
+      Point wine, const Monitors& monitors = kTwoMonitors,
+      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const Image view = MagnifiedAround(wine, monitors);
     const Pixel colour = PatternColour(ToX(wine));
     Image magnifier;
     Image swatch;
-    if (WaitFor([&] {
-          magnifier = Magnifier();
-          swatch = Swatch();
-          return magnifier == view && swatch.AllPixelsAre(colour);
-        })) {
+    if (WaitFor(
+            [&] {
+              magnifier = Magnifier();
+              swatch = Swatch();
+              return magnifier == view && swatch.AllPixelsAre(colour);
+            },
+            timeout)) {
       return testing::AssertionSuccess();
     }
-    return SampleFailure(wine, magnifier, view, swatch, colour);
-  }
-
-  static testing::AssertionResult SampleFailure(Point wine, const Image& magnifier,
-                                                const Image& view, const Image& swatch,
-                                                Pixel colour) {
     auto failure = testing::AssertionFailure() << "sampling at Wine " << wine << ":";
     if (magnifier != view) failure << " magnifier " << DescribeDifference(magnifier, view);
     if (!swatch.AllPixelsAre(colour)) {
@@ -243,6 +248,78 @@ INSTANTIATE_TEST_SUITE_P(Points, TwoMonitorNextPressTest,
                          [](const testing::TestParamInfo<PickPoint>& point) {
                            return point.param.name;
                          });
+
+// The second monitor shrunk to 800 x 600 in place: Wine's virtual screen keeps its bounds, so
+// nothing but the monitors' own list tells the change.
+const Monitors kShrunkSecond{kPrimary, {-1024, -300, 800, 600}};
+
+// Runs xrandr on the test display; whether it succeeded.
+bool RunXrandr(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xrandr"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess xrandr(argv);
+  return xrandr.WaitForExit(std::chrono::seconds(10)) == kExitedWithZero;
+}
+
+// Polls until Wine's programs see `monitors`.
+testing::AssertionResult WineSees(const Monitors& monitors) {
+  const std::string expected = MonitorLines(monitors);
+  std::string seen;
+  if (WaitFor([&] { return (seen = WineMonitorLines()) == expected; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "Wine sees the monitors\n" << seen << "not\n" << expected;
+}
+
+// The second monitor shrunk while this lives; the desktop's own layout back afterwards, as the
+// next tests need it.
+class ShrunkSecondMonitor {
+ public:
+  ShrunkSecondMonitor()
+      : changed_(RunXrandr({"--addmode", "DUMMY1", "800x600"}) &&
+                 RunXrandr({"--output", "DUMMY1", "--mode", "800x600", "--pos", "0x0"})) {}
+  ShrunkSecondMonitor(const ShrunkSecondMonitor&) = delete;
+  ShrunkSecondMonitor& operator=(const ShrunkSecondMonitor&) = delete;
+  ~ShrunkSecondMonitor() {
+    if (!RunXrandr({"--output", "DUMMY1", "--mode", "1024x768", "--pos", "0x0"})) {
+      ADD_FAILURE() << "xrandr did not give the second monitor its size back";
+    }
+    EXPECT_TRUE(WineSees(kTwoMonitors)) << "after the second monitor got its size back";
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  bool changed_;
+};
+
+TEST_F(TwoMonitorPickTest, AfterTheLayoutChangesTheNewGapShowsBlack) {
+  // The square around this point lies on the second monitor, and half of it beside the monitor
+  // once it is shrunk.
+  const Point pick{-225, 299};
+  ASSERT_TRUE(PickAt(pick));
+
+  const ShrunkSecondMonitor shrunk;
+  ASSERT_TRUE(shrunk.changed()) << "xrandr did not shrink the second monitor";
+  ASSERT_TRUE(WineSees(kShrunkSecond));
+
+  // The next press jumps back to the pick. The program may serve a few more samples with the
+  // monitors it knew; moves to and fro sample afresh until the new monitors show, or time runs
+  // out.
+  ASSERT_TRUE(MovePointerTo(kSwatchCentre));
+  held_.emplace(desktop_.Press());
+  ASSERT_TRUE(PointerComesTo(ToX(pick), "after the press"));
+  int moves = 0;
+  const bool shown = WaitFor([&] {
+    const Point at = pick + Point{0, -(moves++ % 2)};
+    return MovePointerTo(ToX(at)) &&
+           ShowsSampleAt(at, kShrunkSecond, std::chrono::milliseconds(300));
+  });
+  EXPECT_TRUE(shown) << ShowsSampleAt(pick + Point{0, -((moves - 1) % 2)}, kShrunkSecond,
+                                      std::chrono::milliseconds(0))
+                            .message();
+  Release();
+  EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
+}
 
 }  // namespace
 }  // namespace e2e
