@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/application.h"
+#include "framework/exceptions.h"
 #include "framework/mouse.h"
 #include "framework/runtime.h"
 
@@ -17,16 +18,6 @@ void Guarded(F&& body) {
   } catch (const std::exception& error) {
     if (TheApplication() != nullptr) TheApplication()->HandleException(error);
   }
-}
-
-ShiftState ShiftOf(unsigned keys) {
-  ShiftState shift = 0;
-  if (keys & platform::keys::kShift) shift |= shift::kShift;
-  if (keys & platform::keys::kControl) shift |= shift::kControl;
-  if (keys & platform::keys::kLeft) shift |= shift::kLeft;
-  if (keys & platform::keys::kRight) shift |= shift::kRight;
-  if (keys & platform::keys::kMiddle) shift |= shift::kMiddle;
-  return shift;
 }
 
 void DrawCaption(Canvas& canvas, const base::Rect& box, const std::string& text, const Font& font,
@@ -126,7 +117,7 @@ void Control::SetMouseCapture(bool capture) {
 }
 
 void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) {
-  MouseArgs args{event.button, ShiftOf(event.keys), local};
+  const MouseArgs args{event.button, local};
   const bool left = event.button == MouseButton::kLeft;
   const bool left_press = left && (event.action == platform::MouseAction::kDown ||
                                    event.action == platform::MouseAction::kDoubleClick);
@@ -136,8 +127,6 @@ void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) 
       MouseMove(args);
       return;
     case platform::MouseAction::kDoubleClick:
-      args.shift |= shift::kDouble;
-      [[fallthrough]];
     case platform::MouseAction::kDown:
       // A left press captures the mouse for the control until the release.
       if (left) SetMouseCapture(true);
@@ -180,6 +169,7 @@ void WindowedControl::CreateWindows() {
     platform::WindowParams params;
     CreateParams(params);
     window_ = Os().CreateWindow(params, listener_);
+    if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
     WindowCreated();
     RegisterHints();
   }
@@ -296,7 +286,10 @@ void WindowedControl::WmCancelMode() {
   });
 }
 
-void WindowedControl::WmCaptureLost() { MouseCapture::Lost(*this); }
+void WindowedControl::WmCaptureLost() {
+  MouseCapture::Lost(*this);
+  Guarded([&] { CaptureLost(); });
+}
 
 Control* WindowedControl::CaptureHolderHere() const {
   Control* holder = MouseCapture::Holder();
@@ -435,7 +428,9 @@ void Form::CreateParams(platform::WindowParams& params) {
 }
 
 void Form::RunCreateEvent() {
-  Guarded([&] { on_create(); });
+  // Not guarded: a form that cannot finish its creation does not exist, and
+  // its creator hears why.
+  on_create();
 }
 
 void Form::PaintWindow(Canvas& canvas) { canvas.FillRect(ClientRect(), Background()); }

@@ -24,4 +24,13 @@ void RaiseLastOsError() {
                 code);
 }
 
+void RaiseRefusedResource(const std::string& what) {
+  const std::uint32_t code = Os().LastError();
+  std::string description = code == 0 ? std::string() : Os().ErrorDescription(code);
+  while (!description.empty() && static_cast<unsigned char>(description.back()) <= 32) {
+    description.pop_back();
+  }
+  throw OsError(description.empty() ? what : what + "\r\n" + description, code);
+}
+
 }  // namespace framework

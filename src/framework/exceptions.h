@@ -11,7 +11,6 @@ namespace framework {
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
 };
 
 // A call into the operating system failed; carries the system's error code.
@@ -37,5 +36,10 @@ std::string OsErrorMessage(std::uint32_t code, std::string description);
 
 // Raises OsError for the calling thread's last error code.
 [[noreturn]] void RaiseLastOsError();
+
+// The system refused a resource (a window, a bitmap, a pixel buffer): raises
+// OsError with `what` ("Could not create a window.") and, where the system
+// gave a reason, its description on the next line.
+[[noreturn]] void RaiseRefusedResource(const std::string& what);
 
 }  // namespace framework

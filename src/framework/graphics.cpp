@@ -1,11 +1,20 @@
 #include "framework/graphics.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/exceptions.h"
 #include "framework/runtime.h"
 
 namespace framework {
+namespace {
+
+// "<prefix>W x H pixels."
+std::string SizedName(const char* prefix, int width, int height) {
+  return prefix + std::to_string(width) + " x " + std::to_string(height) + " pixels.";
+}
+
+}  // namespace
 
 base::ColorRef ResolveColor(Color color) {
   const auto value = static_cast<std::uint32_t>(color);
@@ -32,11 +41,6 @@ void Canvas::CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& 
   target.StretchCopy(dest, source.Surface(), source_rect);
 }
 
-void Canvas::StretchDraw(const base::Rect& dest, Bitmap& bitmap) {
-  platform::Surface& target = Surface();
-  target.StretchCopy(dest, bitmap.canvas().Surface(), {0, 0, bitmap.Width(), bitmap.Height()});
-}
-
 base::ColorRef Canvas::Pixel(base::Point p) { return Surface().GetPixel(p); }
 
 void Canvas::FillRect(const base::Rect& r, Color color) {
@@ -52,35 +56,29 @@ ScreenBinding::~ScreenBinding() {
   if (screen_ != nullptr) Os().ReleaseScreen(screen_);
 }
 
-void Bitmap::SetWidth(int width) {
-  if (width == width_) return;
-  width_ = width;
-  Recreate();
-}
-
-void Bitmap::SetHeight(int height) {
-  if (height == height_) return;
-  height_ = height;
-  Recreate();
-}
-
-void Bitmap::Recreate() {
-  canvas_.Bind(nullptr);
-  surface_.reset();
-  if (width_ > 0 && height_ > 0) {
-    surface_ = Os().CreateBitmap(width_, height_);
-    canvas_.Bind(surface_.get());
-  }
-}
-
 PixelBuffer::PixelBuffer(int width, int height)
     : font(DefaultFont()),
       width_(width),
       height_(height),
       surface_(Os().CreatePixelBuffer(width, height)),
-      canvas_(surface_.get()) {}
+      canvas_(surface_.get()) {
+  if (surface_ == nullptr) {
+    RaiseRefusedResource(SizedName("Could not create a pixel buffer of ", width, height));
+  }
+}
 
 void PixelBuffer::Clear(Color32 color) { std::fill_n(Bits(), width_ * height_, color); }
+
+void PixelBuffer::DrawEnlarged(const PixelBuffer& source, int factor) {
+  const int width = std::min(width_, source.width_ * factor);
+  const int height = std::min(height_, source.height_ * factor);
+  Color32* to = Bits();
+  const Color32* from = source.Bits();
+  for (int y = 0; y < height; ++y) {
+    const Color32* row = from + (y / factor) * source.width_;
+    for (int x = 0; x < width; ++x) to[y * width_ + x] = row[x / factor];
+  }
+}
 
 void PixelBuffer::Textout(int x, int y, std::string_view text) {
   surface_->TextOut({x, y}, text, font.Description(), ResolveColor(font.color));

@@ -12,11 +12,7 @@ using namespace framework;
 
 namespace {
 
-// The magnifier shows 4x: the first stage doubles the sampled square into
-// the zoom bitmap (keeping its top-left quarter), the second doubles that
-// again into the view's buffer.
-constexpr base::Rect kZoomDest{0, 0, 48, 48};
-constexpr int kZoomSize = 24;
+constexpr Color32 kOpaqueBlack = 0xFF000000u;
 
 // "R, G, B" in decimal, without leading zeros.
 std::string_view DecimalText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[16]) {
@@ -50,9 +46,7 @@ void Picker::Start() {
   screen.SetCursors(kPickCursor, screen.LoadCursorResource("CURSOR1"));
   screen.SetCursors(kDragCursor, screen.LoadCursorResource("CURSOR2"));
   screen_canvas_ = std::make_unique<Canvas>();
-  zoom_bitmap_ = std::make_unique<Bitmap>();
-  zoom_bitmap_->SetWidth(kZoomSize);
-  zoom_bitmap_->SetHeight(kZoomSize);
+  square_ = std::make_unique<PixelBuffer>(kSquare, kSquare);
   readouts_.swatch->SetCursor(kPickCursor);
   readouts_.magnifier->SetCursor(kPickCursor);
   first_pick_ = true;
@@ -60,8 +54,9 @@ void Picker::Start() {
 
 void Picker::Stop() {
   // Releases each object once, however often the window is closed.
+  drag_screen_.reset();
   screen_canvas_.reset();
-  zoom_bitmap_.reset();
+  square_.reset();
 }
 
 void Picker::StartDrag(WindowedControl& window) {
@@ -81,6 +76,7 @@ void Picker::SampleDuringDrag() {
 }
 
 void Picker::EndDrag() {
+  ReleaseScreen();
   // The capture goes first, so the move that the jump reports reaches the
   // swatch and takes no sample.
   ReleaseMouse();
@@ -102,22 +98,34 @@ void Picker::PickFromMagnifier() {
 
 void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
-  if (screen_canvas_ == nullptr || zoom_bitmap_ == nullptr) return;
+  if (screen_canvas_ == nullptr || square_ == nullptr) return;
   pick_point_ = PointerPosition();
   const int x = pick_point_.x;
   const int y = pick_point_.y;
-  const ScreenBinding screen(*screen_canvas_);
-  if (kind == SampleKind::kWithMagnifier) {
-    const int w = zoom_bitmap_->Width();
-    const int h = zoom_bitmap_->Height();
-    // The square from (x - 5, y - 5); only its top-left 12 x 12 pixels fit
-    // the zoom bitmap at twice their size.
-    const base::Rect source{x + 7 - w / 2, y + 7 - h / 2, x + 7 + w / 2, y + 7 + h / 2};
-    zoom_bitmap_->canvas().CopyRect(kZoomDest, *screen_canvas_, source);
-    readouts_.magnifier->Buffer().canvas().StretchDraw(kZoomDest, *zoom_bitmap_);
-    readouts_.magnifier->Invalidate();
+  // A drag keeps the screen from its first sample on; anything else takes
+  // it for this sample alone.
+  std::optional<ScreenBinding> this_sample;
+  if (dragging_ && kind == SampleKind::kWithMagnifier) {
+    if (!drag_screen_) drag_screen_.emplace(*screen_canvas_);
+    // Without a screen the read below raises; the next sample tries anew.
+    if (!drag_screen_->Bound()) drag_screen_.reset();
+  } else {
+    this_sample.emplace(*screen_canvas_);
   }
-  const base::ColorRef read = screen_canvas_->Pixel({x, y});
+  base::ColorRef read;
+  if (kind == SampleKind::kWithMagnifier) {
+    // One read of the square; parts off every monitor, and a read that
+    // fails, leave black.
+    square_->Clear(kOpaqueBlack);
+    const base::Rect square{x - kPointerIndex, y - kPointerIndex, x - kPointerIndex + kSquare,
+                            y - kPointerIndex + kSquare};
+    square_->canvas().CopyRect({0, 0, kSquare, kSquare}, *screen_canvas_, square);
+    readouts_.magnifier->Buffer().DrawEnlarged(*square_, kZoom);
+    readouts_.magnifier->Invalidate();
+    read = base::FromArgb(square_->Pixel(kPointerIndex, kPointerIndex));
+  } else {
+    read = screen_canvas_->Pixel({x, y});
+  }
   readouts_.swatch->SetBackground(static_cast<Color>(read));
   // An unreadable pixel (all bits set) resolves as a system colour that the
   // system does not have: black.

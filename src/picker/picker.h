@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/geometry.h"
@@ -29,6 +30,13 @@ enum class SampleKind : std::uint8_t {
 inline constexpr framework::ScreenCursor kPickCursor = 1;
 inline constexpr framework::ScreenCursor kDragCursor = 2;
 
+// What a sample reads: a square of kSquare x kSquare screen pixels with the
+// pointer's pixel at (kPointerIndex, kPointerIndex), shown kZoom times
+// enlarged in the magnifier.
+inline constexpr int kSquare = 12;
+inline constexpr int kPointerIndex = 5;
+inline constexpr int kZoom = 4;
+
 // The prompt the magnifier shows until the first sample.
 inline constexpr std::string_view kPrompt = "Drag! ->";
 
@@ -49,6 +57,8 @@ class Picker {
   void Start();
   // Frees the capture resources; samples that still arrive do nothing.
   void Stop();
+  // Lets go of the screen that a drag holds; the next sample takes it again.
+  void ReleaseScreen() { drag_screen_.reset(); }
 
   // A press on the swatch; `window` takes the mouse for the drag.
   void StartDrag(framework::WindowedControl& window);
@@ -58,12 +68,14 @@ class Picker {
   // Paints the prompt into the magnifier while no pick has happened.
   void ShowPrompt();
 
-  // Samples the screen at the pointer.
+  // Samples the screen at the pointer: one read of the screen, the square
+  // with the magnifier, the pointer's pixel alone without.
   void Sample(SampleKind kind);
 
-  // The capture resources, alive from Start to Stop.
+  // The capture resources, alive from Start to Stop: the canvas that the
+  // screen is bound to while it is read, and the square read from it.
   const framework::Canvas* ScreenCanvas() const { return screen_canvas_.get(); }
-  const framework::Bitmap* ZoomBitmap() const { return zoom_bitmap_.get(); }
+  const framework::PixelBuffer* Square() const { return square_.get(); }
 
  private:
   Readouts readouts_;
@@ -72,7 +84,10 @@ class Picker {
   bool first_pick_ = false;
   bool dragging_ = false;
   std::unique_ptr<framework::Canvas> screen_canvas_;
-  std::unique_ptr<framework::Bitmap> zoom_bitmap_;
+  std::unique_ptr<framework::PixelBuffer> square_;
+  // The screen, held from a drag's first sample to its end (or until the
+  // capture goes, the window closes or a sample fails).
+  std::optional<framework::ScreenBinding> drag_screen_;
 };
 
 }  // namespace tintova

@@ -142,6 +142,8 @@ void MainWindow::ReleaseCaptureResources() { picker_->Stop(); }
 
 void MainWindow::ShowPrompt() { picker_->ShowPrompt(); }
 
+void MainWindow::CaptureLost() { picker_->ReleaseScreen(); }
+
 void MainWindow::StartDrag(const MouseArgs& /*args*/) { picker_->StartDrag(*this); }
 
 void MainWindow::SampleDuringDrag(const MouseArgs& /*args*/) { picker_->SampleDuringDrag(); }

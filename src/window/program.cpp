@@ -1,5 +1,7 @@
 #include "window/program.h"
 
+#include <exception>
+
 #include "framework/application.h"
 #include "window/main_window.h"
 
@@ -9,7 +11,13 @@ int RunProgram() {
   framework::Application& application = *framework::TheApplication();
   application.Initialize();
   application.SetTitle("Tintova");
-  application.CreateForm(g_main_window);
+  try {
+    application.CreateForm(g_main_window);
+  } catch (const std::exception& error) {
+    // Without its window the program has nothing to show: say why and end.
+    application.HandleException(error);
+    return kStartFailed;
+  }
   return application.Run();
 }
 
