@@ -79,7 +79,8 @@ class ScreenContextSurface final : public DcSurface {
 
  private:
   WindowDc screen_dc_;
-  MonitorLayout monitors_;
+  // Brought up to date at every read: a drag holds one context for all its reads.
+  mutable MonitorLayout monitors_;
 };
 
 // A pointer clip (ClipCursor) that this program set, cleared when it ends.

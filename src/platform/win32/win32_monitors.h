@@ -15,8 +15,8 @@ namespace platform::win32 {
 // asking the system for them costs more than a whole capture under Wine.
 class MonitorLayout {
  public:
-  // Brings the rectangles up to date for reads through `screen`, a screen
-  // context just got. Cheap unless the layout may have changed.
+  // Brings the rectangles up to date for a read through the screen context
+  // `screen`. Cheap unless the layout may have changed.
   void Refresh(HDC screen) noexcept;
 
   // False when the system listed no monitors, or more than this layout

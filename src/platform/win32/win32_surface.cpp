@@ -125,7 +125,6 @@ std::uint32_t* MemorySurface::Pixels() {
 bool ScreenContextSurface::Acquire() noexcept {
   screen_dc_ = WindowDc(nullptr);
   Bind(screen_dc_.Get());
-  if (InUse()) monitors_.Refresh(screen_dc_.Get());
   return InUse();
 }
 
@@ -139,11 +138,13 @@ void ScreenContextSurface::Release() noexcept {
 // no promise either), and GetPixel there gives a colour. The seam promises
 // black and the invalid colour off every monitor.
 ColorRef ScreenContextSurface::GetPixel(Point p) const {
+  monitors_.Refresh(dc());
   if (monitors_.Known() && !monitors_.OnAnyMonitor(POINT{p.x, p.y})) return CLR_INVALID;
   return DcSurface::GetPixel(p);
 }
 
 void ScreenContextSurface::CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const {
+  monitors_.Refresh(dc());
   CopyFromScreen(target, ToRect(dst_rect), dc(), ToRect(src_rect), monitors_);
 }
 
