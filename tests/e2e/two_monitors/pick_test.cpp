@@ -116,7 +116,6 @@ class TwoMonitorPickTest : public testing::Test {
   }
 
   Image Swatch() { return desktop_.Grab(ToX(layout::OnScreen(layout::kSwatchInterior))); }
-  Image Magnifier() { return desktop_.Grab(ToX(layout::OnScreen(layout::kMagnifierView))); }
 
   testing::AssertionResult MovePointerTo(Point x_point) {
     desktop_.MoveTo(x_point);
@@ -140,26 +139,14 @@ class TwoMonitorPickTest : public testing::Test {
   testing::AssertionResult ShowsSampleAt(
       Point wine, const Monitors& monitors = kTwoMonitors,
       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const Image view = MagnifiedAround(wine, monitors);
-    const Pixel colour = PatternColour(ToX(wine));
-    Image magnifier;
-    Image swatch;
-    if (WaitFor(
-            [&] {
-              magnifier = Magnifier();
-              swatch = Swatch();
-              return magnifier == view && swatch.AllPixelsAre(colour);
-            },
-            timeout)) {
-      return testing::AssertionSuccess();
+    if (auto shown =
+            SampleShows(desktop_, ToX(layout::OnScreen(layout::kMagnifierView)),
+                        ToX(layout::OnScreen(layout::kSwatchInterior)),
+                        MagnifiedAround(wine, monitors), PatternColour(ToX(wine)), timeout);
+        !shown) {
+      return testing::AssertionFailure() << "sampling at Wine " << wine << ":" << shown.message();
     }
-    auto failure = testing::AssertionFailure() << "sampling at Wine " << wine << ":";
-    if (magnifier != view) failure << " magnifier " << DescribeDifference(magnifier, view);
-    if (!swatch.AllPixelsAre(colour)) {
-      failure << " swatch "
-              << DescribeDifference(swatch, Image(swatch.width, swatch.height, colour));
-    }
-    return failure;
+    return testing::AssertionSuccess();
   }
 
   // Presses on the swatch and waits for the drag cursor: the press has been handled, so the
