@@ -180,6 +180,31 @@ TEST_F(OffScreenContract, ReadsBeyondTheScreenGiveInvalidOrBlack) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A window in the screen's corner shows in a copy that reaches past the
+// corner (under Wine a read beyond the X screen lost the windows on it and
+// gave the bare root).
+TEST_F(OffScreenContract, CopiesAcrossTheScreensCornerKeepTheWindowThere) {
+  const auto corner = OpenPopup(platform(), Rect::FromSize(0, 0, 8, 8), kCyan);
+  ASSERT_NE(corner, nullptr);
+  for (const int scale : {1, 2}) {
+    const int size = 8 * scale;
+    const auto buffer = platform().CreatePixelBuffer(size, size);
+    buffer->FillRect({0, 0, size, size}, kWhite);
+    Surface* screen = platform().AcquireScreen();
+    ASSERT_NE(screen, nullptr);
+    buffer->StretchCopy({0, 0, size, size}, *screen, {-4, -4, 4, 4});
+    platform().ReleaseScreen(screen);
+    int wrong = 0;
+    for (int v = 0; v < size; ++v) {
+      for (int u = 0; u < size; ++u) {
+        const bool on_screen = u / scale >= 4 && v / scale >= 4;
+        if (buffer->GetPixel({u, v}) != (on_screen ? kCyan : kBlack)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << scale << " times";
+  }
+}
+
 // Two monitors in an L: the second, left of the primary and 300 pixels
 // higher, leaves two parts of the virtual screen that no monitor shows (a
 // gap above the primary and one below the second). Runs where the desktop
