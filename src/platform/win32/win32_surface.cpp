@@ -136,7 +136,9 @@ void ScreenContextSurface::Release() noexcept {
 // NOTE: the screen context reads what lies under the parts of the virtual
 // screen that no monitor shows (under Wine, the X root there; Windows makes
 // no promise either), and GetPixel there gives a colour. The seam promises
-// black and the invalid colour off every monitor.
+// black and the invalid colour off every monitor. Reading the monitors' parts
+// alone also spares Wine's read past the X screen's edge, which loses the
+// windows on the screen and gives the bare root.
 ColorRef ScreenContextSurface::GetPixel(Point p) const {
   monitors_.Refresh(dc());
   if (monitors_.Known() && !monitors_.OnAnyMonitor(POINT{p.x, p.y})) return CLR_INVALID;
