@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_wine_drag.h"
 
 namespace platform::win32 {
 
@@ -74,20 +75,6 @@ class ScreenContextSurface final : public DcSurface {
   WindowDc screen_dc_;
 };
 
-// A pointer clip (ClipCursor) that this program set, cleared when it ends.
-class PointerClip {
- public:
-  PointerClip() = default;
-  PointerClip(const PointerClip&) = delete;
-  PointerClip& operator=(const PointerClip&) = delete;
-  ~PointerClip() { Clear(); }
-  void Set(const RECT& r) noexcept;
-  void Clear() noexcept;
-
- private:
-  bool set_ = false;
-};
-
 class Win32Platform;
 
 // A window of the backend's one class. Its HWND is owned until the system
@@ -151,7 +138,9 @@ class Win32Window final : public NativeWindow {
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform();
+  // With `wine_drag_assist`, drags get the help that Wine needs (win32_wine_drag.h); without
+  // it, the platform makes the plain Win32 calls.
+  explicit Win32Platform(bool wine_drag_assist);
   ~Win32Platform() override;
 
   std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
@@ -191,7 +180,6 @@ class Win32Platform final : public Platform {
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
-  bool on_wine() const noexcept { return on_wine_; }
   HICON big_icon() const noexcept { return big_icon_; }
   HICON small_icon() const noexcept { return small_icon_; }
   // The window object of an HWND of this process and class, else null.
@@ -211,10 +199,8 @@ class Win32Platform final : public Platform {
  private:
   void Dispatch(const MSG& msg);
 
-  bool on_wine_;
-  // Under Wine: the pointer jumped since the last message was dispatched.
-  bool jumped_ = false;
-  PointerClip clip_;
+  // Null without the assistance.
+  std::unique_ptr<WineDragAssist> wine_drag_;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a

@@ -1,0 +1,81 @@
+// The Wine drag assistance: the pointer clip across a jump with a button held, and the move a
+// jump reports to a capture taken right after it.
+#include "platform/win32/win32_wine_drag.h"
+
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32 {
+namespace {
+
+bool KeyHeld(int virtual_key) { return (::GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
+
+bool AnyButtonHeld() { return KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON); }
+
+// The MK_ bits of a mouse message for the buttons and keys held now.
+WPARAM HeldKeyBits() {
+  // GetAsyncKeyState reports physical buttons; MK_ bits are logical ones.
+  const bool swapped = ::GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM bits = 0;
+  if (KeyHeld(swapped ? VK_RBUTTON : VK_LBUTTON)) bits |= MK_LBUTTON;
+  if (KeyHeld(swapped ? VK_LBUTTON : VK_RBUTTON)) bits |= MK_RBUTTON;
+  if (KeyHeld(VK_MBUTTON)) bits |= MK_MBUTTON;
+  if (KeyHeld(VK_SHIFT)) bits |= MK_SHIFT;
+  if (KeyHeld(VK_CONTROL)) bits |= MK_CONTROL;
+  return bits;
+}
+
+// The virtual screen less one pixel at right and bottom: a clip of the whole screen is no clip
+// to Wine, which then holds no grab.
+RECT DragClip() {
+  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1,
+          top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1};
+}
+
+}  // namespace
+
+void PointerClip::Set(const RECT& r) noexcept { set_ = ::ClipCursor(&r) != FALSE; }
+
+void PointerClip::Clear() noexcept {
+  if (set_) ::ClipCursor(nullptr);
+  set_ = false;
+}
+
+void WineDragAssist::BeforeJump(POINT /*target*/) noexcept {
+  // NOTE: SetCursorPos under Wine while a button is held ends X's grab of the press: a jump
+  // outside our windows then strands the drag. With a clip set, Wine holds the pointer grabbed
+  // across the jump.
+  if (AnyButtonHeld()) clip_.Set(DragClip());
+  jumped_ = true;
+}
+
+void WineDragAssist::AfterCapture(HWND owner) noexcept {
+  if (!jumped_) return;
+  jumped_ = false;
+  // NOTE: SetCursorPos then SetCapture under Wine: Windows reports the jump's move when the
+  // thread next reads its queue, to whichever window holds the capture by then; Wine routes it
+  // at the moment of the jump, before this capture. Post the move to the new owner, as Windows
+  // would report it.
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(owner, &pt);
+  ::PostMessageA(owner, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
+}
+
+void WineDragAssist::AfterReleaseCapture() noexcept { clip_.Clear(); }
+
+void WineDragAssist::CaptureChanged(HWND new_owner) noexcept {
+  // The capture passing between windows of the program (the pressed swatch hands it to the
+  // form) keeps the clip; the capture going elsewhere or nowhere ends it.
+  if (!platform_.FromHwnd(new_owner)) clip_.Clear();
+}
+
+void WineDragAssist::AllButtonsUp() noexcept {
+  // A clip outlives no drag: without a capture, the last release ends it.
+  if (!::GetCapture()) clip_.Clear();
+}
+
+void WineDragAssist::MessageDispatched(const MSG& /*msg*/) noexcept { jumped_ = false; }
+
+}  // namespace platform::win32
