@@ -1,5 +1,6 @@
 // Drags as a person makes them, with real buttons and pointer moves: the capture owner hears every
-// move and the release after the pointer jumps while a button is held.
+// move and the release after the pointer jumps while a button is held, and once no window of the
+// program holds the capture the pointer is not confined, whatever buttons are still held.
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,50 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(JumpWithAButtonHeld{"LeftCaptureFirst", MouseButton::kLeft, true},
                     JumpWithAButtonHeld{"RightCaptureAfter", MouseButton::kRight, false}),
     [](const testing::TestParamInfo<JumpWithAButtonHeld>& c) { return c.param.name; });
+
+// The drag's end with a second button: the first release ends the drag, which releases the
+// capture and jumps back to the press point while the other button is still held. The pointer is
+// not confined then, nor after the last release.
+struct TwoButtons {
+  const char* name;
+  MouseButton first;
+  MouseButton second;
+  bool first_up_first;
+};
+
+void PrintTo(const TwoButtons& c, std::ostream* out) { *out << c.name; }
+
+class TwoButtonContract : public DragContract, public testing::WithParamInterface<TwoButtons> {};
+
+TEST_P(TwoButtonContract, PointerIsFreeOnceTheCaptureEnds) {
+  const TwoButtons& c = GetParam();
+  ASSERT_TRUE(Button(c.first, true));
+  platform().SetCapture(*owner_->window);
+  ASSERT_TRUE(HandMove(platform(), kOutside));
+  ASSERT_TRUE(HearsMoveTo(kOutside));
+  ASSERT_TRUE(Button(c.second, true));
+  const MouseButton ends = c.first_up_first ? c.first : c.second;
+  const MouseButton stays = c.first_up_first ? c.second : c.first;
+  ASSERT_TRUE(Button(ends, false));
+  platform().ReleaseCapture();
+  platform().SetCursorPos(kOverOwner);
+  EXPECT_FALSE(PointerConfined(platform()))
+      << "after the jump back, the " << NameOf(stays) << " button held";
+  ASSERT_TRUE(HearsMoveTo(kOverOwner));
+  EXPECT_FALSE(PointerConfined(platform())) << "once the jump was reported";
+  ASSERT_TRUE(Button(stays, false));
+  EXPECT_FALSE(PointerConfined(platform())) << "after the last release";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TwoButtonContract,
+    testing::Values(TwoButtons{"LeftThenRight", MouseButton::kLeft, MouseButton::kRight, false},
+                    TwoButtons{"LeftThenMiddle", MouseButton::kLeft, MouseButton::kMiddle, false},
+                    TwoButtons{"RightThenLeft", MouseButton::kRight, MouseButton::kLeft, false},
+                    TwoButtons{"MiddleThenLeft", MouseButton::kMiddle, MouseButton::kLeft, false},
+                    TwoButtons{"LeftUpWhileRightHeld", MouseButton::kLeft, MouseButton::kRight,
+                               true}),
+    [](const testing::TestParamInfo<TwoButtons>& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace contract

@@ -186,8 +186,6 @@ class Win32Platform final : public Platform {
   Win32Window* FromHwnd(HWND hwnd) const noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
   void OnCaptureChanged(HWND new_owner) noexcept;
-  // A button went up over one of our windows and none is held any more.
-  void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
   // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
   // or else where the message that asked was sent from.

@@ -167,10 +167,6 @@ void Win32Platform::OnCaptureChanged(HWND new_owner) noexcept {
   if (wine_drag_) wine_drag_->CaptureChanged(new_owner);
 }
 
-void Win32Platform::OnAllButtonsUp() noexcept {
-  if (wine_drag_) wine_drag_->AllButtonsUp();
-}
-
 CursorId Win32Platform::LoadCursorResource(const char* name) {
   // Resource cursors are shared: the system frees them with the module.
   return reinterpret_cast<CursorId>(::LoadCursorA(::GetModuleHandleA(nullptr), name));

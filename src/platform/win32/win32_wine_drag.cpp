@@ -1,5 +1,5 @@
-// The Wine drag assistance: the pointer clip across a jump with a button held, and the move a
-// jump reports to a capture taken right after it.
+// The Wine drag assistance: the pointer clip tied to the capture, and the move a jump reports to
+// a capture taken right after it.
 #include "platform/win32/win32_wine_drag.h"
 
 #include "platform/win32/win32_backend.h"
@@ -42,23 +42,36 @@ void PointerClip::Clear() noexcept {
   set_ = false;
 }
 
+bool WineDragAssist::CaptureIsOurs() const noexcept {
+  return platform_.FromHwnd(::GetCapture()) != nullptr;
+}
+
+void WineDragAssist::ClipWhileHeld() noexcept {
+  if (!clip_.IsSet() && AnyButtonHeld()) clip_.Set(DragClip());
+}
+
 void WineDragAssist::BeforeJump(POINT /*target*/) noexcept {
   // NOTE: SetCursorPos under Wine while a button is held ends X's grab of the press: a jump
   // outside our windows then strands the drag. With a clip set, Wine holds the pointer grabbed
-  // across the jump.
-  if (AnyButtonHeld()) clip_.Set(DragClip());
+  // across the jump. Only while one of our windows holds the capture: a jump after the capture
+  // has gone (the drag's end, with another button still held) must leave the pointer free.
+  if (CaptureIsOurs()) ClipWhileHeld();
   jumped_ = true;
 }
 
 void WineDragAssist::AfterCapture(HWND owner) noexcept {
   if (!jumped_) return;
   jumped_ = false;
+  // The jump came before any capture (a press of a button that the framework does not capture
+  // for): the capture taken now ties the clip to itself. Wine's grab for the clip takes over the
+  // pointer from the press's grab that the jump ended.
+  ClipWhileHeld();
+  POINT pt{};
+  ::GetCursorPos(&pt);
   // NOTE: SetCursorPos then SetCapture under Wine: Windows reports the jump's move when the
   // thread next reads its queue, to whichever window holds the capture by then; Wine routes it
   // at the moment of the jump, before this capture. Post the move to the new owner, as Windows
   // would report it.
-  POINT pt{};
-  ::GetCursorPos(&pt);
   ::ScreenToClient(owner, &pt);
   ::PostMessageA(owner, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
 }
@@ -71,11 +84,10 @@ void WineDragAssist::CaptureChanged(HWND new_owner) noexcept {
   if (!platform_.FromHwnd(new_owner)) clip_.Clear();
 }
 
-void WineDragAssist::AllButtonsUp() noexcept {
-  // A clip outlives no drag: without a capture, the last release ends it.
-  if (!::GetCapture()) clip_.Clear();
+void WineDragAssist::MessageDispatched(const MSG& /*msg*/) noexcept {
+  jumped_ = false;
+  // The clip never outlives the capture, however the capture went.
+  if (clip_.IsSet() && !CaptureIsOurs()) clip_.Clear();
 }
-
-void WineDragAssist::MessageDispatched(const MSG& /*msg*/) noexcept { jumped_ = false; }
 
 }  // namespace platform::win32

@@ -7,8 +7,11 @@
 // - A jump while a button is held: Wine warps the X pointer under a grab of its own that it
 //   drops at once, which ends the implicit grab of the press; X then reports no more moves
 //   outside our windows and no release, and the drag is stranded. While a pointer clip is set,
-//   Wine holds the pointer grabbed itself and everything arrives. The clip is set before a jump
-//   with a button held and ends with the capture, or at the last release without one.
+//   Wine holds the pointer grabbed itself and everything arrives. The clip is tied to the
+//   capture: it is set only while one of our windows holds the capture (before the jump, or when
+//   a capture is taken right after the jump), and it ends with that capture, at the latest after
+//   the message during which the capture went, whatever the order of the buttons and wherever
+//   they are released.
 // - The move that a jump reports is routed at the moment of the jump, to the window that holds
 //   the capture then; on Windows it is reported when the thread next reads its queue, to
 //   whichever window holds the capture by then. A capture taken right after a jump gets that
@@ -48,12 +51,14 @@ class WineDragAssist {
   void AfterReleaseCapture() noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains the capture.
   void CaptureChanged(HWND new_owner) noexcept;
-  // A button went up over one of our windows and none is held any more.
-  void AllButtonsUp() noexcept;
   // `msg` has been dispatched.
   void MessageDispatched(const MSG& msg) noexcept;
 
  private:
+  bool CaptureIsOurs() const noexcept;
+  // Sets the clip when a button is held; the clip lasts until the capture ends.
+  void ClipWhileHeld() noexcept;
+
   const Win32Platform& platform_;
   PointerClip clip_;
   // The pointer jumped since the last message was dispatched.
