@@ -50,8 +50,9 @@ class Picker {
   // Frees the capture resources; samples that still arrive do nothing.
   void Stop();
 
-  // A press on the swatch; `window` takes the mouse for the drag.
-  void StartDrag(framework::WindowedControl& window);
+  // A press on the swatch at `pressed_at` (screen coordinates, where the press
+  // message says it was made); `window` takes the mouse for the drag.
+  void StartDrag(framework::WindowedControl& window, base::Point pressed_at);
   void SampleDuringDrag();
   void EndDrag();
   void PickFromMagnifier();

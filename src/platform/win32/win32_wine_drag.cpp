@@ -1,5 +1,5 @@
-// The Wine drag assistance: the pointer clip tied to the capture, and the move a jump reports to
-// a capture taken right after it.
+// The Wine drag assistance: the pointer clip tied to the capture, the move a jump reports to a
+// capture taken right after it, and jumps that Wine would skip.
 #include "platform/win32/win32_wine_drag.h"
 
 #include "platform/win32/win32_backend.h"
@@ -50,12 +50,20 @@ void WineDragAssist::ClipWhileHeld() noexcept {
   if (!clip_.IsSet() && AnyButtonHeld()) clip_.Set(DragClip());
 }
 
-void WineDragAssist::BeforeJump(POINT /*target*/) noexcept {
+void WineDragAssist::BeforeJump(POINT target) noexcept {
   // NOTE: SetCursorPos under Wine while a button is held ends X's grab of the press: a jump
   // outside our windows then strands the drag. With a clip set, Wine holds the pointer grabbed
   // across the jump. Only while one of our windows holds the capture: a jump after the capture
   // has gone (the drag's end, with another button still held) must leave the pointer free.
   if (CaptureIsOurs()) ClipWhileHeld();
+  // NOTE: SetCursorPos to the point where Wine believes the pointer is does nothing, even when
+  // X has the pointer elsewhere (a release queued before an earlier jump puts Wine's idea of it
+  // back to where the release was made). One pixel aside first makes the jump real.
+  POINT now{};
+  if (::GetCursorPos(&now) && now.x == target.x && now.y == target.y) {
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    ::SetCursorPos(target.x > left ? target.x - 1 : target.x + 1, target.y);
+  }
   jumped_ = true;
 }
 

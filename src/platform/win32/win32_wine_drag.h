@@ -3,7 +3,7 @@
 // hooks around pointer jumps, the mouse capture and the dispatch of each message; without it the
 // platform makes the plain Win32 calls, as on Windows.
 //
-// Two faults of Wine 8 (with X11) are met here:
+// Three faults of Wine 8 (with X11) are met here:
 // - A jump while a button is held: Wine warps the X pointer under a grab of its own that it
 //   drops at once, which ends the implicit grab of the press; X then reports no more moves
 //   outside our windows and no release, and the drag is stranded. While a pointer clip is set,
@@ -16,6 +16,9 @@
 //   the capture then; on Windows it is reported when the thread next reads its queue, to
 //   whichever window holds the capture by then. A capture taken right after a jump gets that
 //   move posted.
+// - A jump to where Wine believes the pointer already is does nothing, even when X has the
+//   pointer elsewhere (a release queued before an earlier jump moved Wine's idea of it back):
+//   such a jump goes one pixel aside first.
 #pragma once
 
 #include "platform/win32/win32_handles.h"
