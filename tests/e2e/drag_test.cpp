@@ -70,6 +70,49 @@ TEST_F(DragTest, NextPressJumpsToTheLastPickAndSamplesItAfresh) {
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the second release"));
 }
 
+// A later drag (its press jumps to the last pick) reaches every edge of the screen, its last
+// column and row too, as a hand comes to them: in steps. The pick is taken there: the next press
+// jumps to it.
+class ScreenEdgeTest : public DragTest, public testing::WithParamInterface<Point> {};
+
+TEST_P(ScreenEdgeTest, LaterDragReachesTheEdge) {
+  const Rect screen = desktop_.Screen();
+  const Point edge{GetParam().x < 0 ? screen.width - 1 : GetParam().x,
+                   GetParam().y < 0 ? screen.height - 1 : GetParam().y};
+  ASSERT_TRUE(PickAt(kPick));
+  ASSERT_TRUE(PressOnSwatch());
+  ASSERT_TRUE(PointerComesTo(kPick, "after the press"));
+  for (const int before : {40, 8, 0}) {
+    const Point step{edge.x + (kPick.x - edge.x) * before / 400,
+                     edge.y + (kPick.y - edge.y) * before / 400};
+    // A hand keeps pushing until the pointer is there.
+    Point at;
+    ASSERT_TRUE(WaitFor([&] {
+      desktop_.MoveTo(step);
+      return (at = desktop_.Pointer()) == step;
+    })) << "the pointer did not reach "
+        << step << ": it is at " << at;
+  }
+  Release();
+  ASSERT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
+  ASSERT_TRUE(PressOnSwatch());
+  EXPECT_TRUE(PointerComesTo(edge, "the next press does not jump to the pick at the edge"));
+  Release();
+}
+
+// Negative coordinates stand for the last column or row. NOTE: along each edge the point lies in
+// the first half of the screen: during Wine's pointer grab, a position that XTest gave in the
+// second half was now and then reported one pixel further on (once (701,0) for (700,0)).
+INSTANTIATE_TEST_SUITE_P(Edges, ScreenEdgeTest,
+                         testing::Values(Point{-1, 300}, Point{500, -1}, Point{-1, -1},
+                                         Point{0, 300}, Point{500, 0}, Point{0, 0}),
+                         [](const testing::TestParamInfo<Point>& p) {
+                           const auto coordinate = [](int c) {
+                             return c < 0 ? std::string("Last") : std::to_string(c);
+                           };
+                           return "At" + coordinate(p.param.x) + "x" + coordinate(p.param.y);
+                         });
+
 // A press in the magnifier takes the colour of the magnified pixel under the pointer.
 struct MagnifierPress {
   const char* name;

@@ -11,7 +11,9 @@
 //   capture: it is set only while one of our windows holds the capture (before the jump, or when
 //   a capture is taken right after the jump), and it ends with that capture, at the latest after
 //   the message during which the capture went, whatever the order of the buttons and wherever
-//   they are released.
+//   they are released. A clip of the whole virtual screen is no clip to Wine, so the clip leaves
+//   out one row or column at the edge farthest from the pointer, and another edge once the
+//   pointer comes near it: every pixel stays within reach.
 // - The move that a jump reports is routed at the moment of the jump, to the window that holds
 //   the capture then; on Windows it is reported when the thread next reads its queue, to
 //   whichever window holds the capture by then. A capture taken right after a jump gets that
@@ -20,6 +22,8 @@
 //   pointer elsewhere (a release queued before an earlier jump moved Wine's idea of it back):
 //   such a jump goes one pixel aside first.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/win32/win32_handles.h"
 
@@ -44,6 +48,9 @@ class PointerClip {
 
 class WineDragAssist {
  public:
+  // An edge of the virtual screen.
+  enum class Edge : std::uint8_t { kLeft, kTop, kRight, kBottom };
+
   explicit WineDragAssist(const Win32Platform& platform) noexcept : platform_(platform) {}
 
   // The pointer is about to jump to `target` (screen coordinates).
@@ -60,10 +67,13 @@ class WineDragAssist {
  private:
   bool CaptureIsOurs() const noexcept;
   // Sets the clip when a button is held; the clip lasts until the capture ends.
-  void ClipWhileHeld() noexcept;
+  void ClipWhileHeld(POINT pointer) noexcept;
+  // Clips the pointer to the virtual screen less the edge farthest from `pointer`.
+  void ClipAwayFrom(POINT pointer) noexcept;
 
   const Win32Platform& platform_;
   PointerClip clip_;
+  Edge left_out_ = Edge::kRight;  // the edge that the clip leaves out
   // The pointer jumped since the last message was dispatched.
   bool jumped_ = false;
 };
