@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_monitors.h"
+#include "platform/win32/win32_wine_drag.h"
 
 namespace platform::win32 {
 
@@ -83,20 +84,6 @@ class ScreenContextSurface final : public DcSurface {
   mutable MonitorLayout monitors_;
 };
 
-// A pointer clip (ClipCursor) that this program set, cleared when it ends.
-class PointerClip {
- public:
-  PointerClip() = default;
-  PointerClip(const PointerClip&) = delete;
-  PointerClip& operator=(const PointerClip&) = delete;
-  ~PointerClip() { Clear(); }
-  void Set(const RECT& r) noexcept;
-  void Clear() noexcept;
-
- private:
-  bool set_ = false;
-};
-
 class Win32Platform;
 
 // A window of the backend's one class. Its HWND is owned until the system
@@ -160,7 +147,9 @@ class Win32Window final : public NativeWindow {
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform();
+  // With `wine_drag_assist`, drags get the help that Wine needs (win32_wine_drag.h); without
+  // it, the platform makes the plain Win32 calls.
+  explicit Win32Platform(bool wine_drag_assist);
   ~Win32Platform() override;
 
   std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
@@ -200,15 +189,12 @@ class Win32Platform final : public Platform {
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
-  bool on_wine() const noexcept { return on_wine_; }
   HICON big_icon() const noexcept { return big_icon_; }
   HICON small_icon() const noexcept { return small_icon_; }
   // The window object of an HWND of this process and class, else null.
   Win32Window* FromHwnd(HWND hwnd) const noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
   void OnCaptureChanged(HWND new_owner) noexcept;
-  // A button went up over one of our windows and none is held any more.
-  void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
   // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
   // or else where the message that asked was sent from.
@@ -220,10 +206,8 @@ class Win32Platform final : public Platform {
  private:
   void Dispatch(const MSG& msg);
 
-  bool on_wine_;
-  // Under Wine: the pointer jumped since the last message was dispatched.
-  bool jumped_ = false;
-  PointerClip clip_;
+  // Null without the assistance.
+  std::unique_ptr<WineDragAssist> wine_drag_;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a
