@@ -37,17 +37,5 @@ void Restore(NativeWindow& window);
 // For tests: the text (CF_TEXT) on the clipboard, "" when there is none.
 std::string ReadClipboardText();
 
-// For tests: mouse input as a person gives it, through the system's own
-// input path. Under Wine that is the X server (through xdotool, which Wine
-// runs as a Unix program), so that X's pointer grabs take part as they do
-// for a real mouse; elsewhere SendInput. The input arrives later, like a
-// person's; false when it could not be sent.
-bool HandMove(Point to);
-bool HandButton(MouseButton button, bool down);
-
-// For tests: whether the pointer is confined to a part of the screen
-// (ClipCursor), which keeps it from other programs under Wine.
-bool PointerConfined();
-
 }  // namespace win32
 }  // namespace platform
