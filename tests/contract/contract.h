@@ -29,6 +29,25 @@ std::string ReadClipboardText(platform::Platform& platform);
 bool IsMinimized(const platform::NativeWindow& window);
 void Restore(platform::NativeWindow& window);
 
+// Gives the desktop these monitors (the first the primary one) where the
+// backend can; a real system keeps its own. True when the desktop's monitors
+// are these, in any order.
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors);
+
+// Mouse input as a person gives it, through the system's own input path (on
+// a real system the input arrives later); false when it cannot be given.
+bool HandMove(platform::Platform& platform, base::Point to);
+bool HandButton(platform::Platform& platform, platform::MouseButton button, bool down);
+
+// Whether the pointer is confined to a part of the screen, out of other
+// programs' reach.
+bool PointerConfined(platform::Platform& platform);
+
+// Why this run of the backend cannot keep the promises that Wine keeps only
+// with the Win32 backend's drag assistance (a run without it, under Wine);
+// "" when it can. Their tests skip with this reason.
+std::string MissingWineDragAssist();
+
 namespace contract {
 
 using base::ColorRef;

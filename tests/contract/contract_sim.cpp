@@ -21,3 +21,27 @@ bool IsMinimized(const platform::NativeWindow& window) {
 void Restore(platform::NativeWindow& window) {
   platform::sim::SimDesktop::Window(window).Restore();
 }
+
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors) {
+  static_cast<platform::sim::SimDesktop&>(platform).SetMonitors(monitors);
+  return true;
+}
+
+bool HandMove(platform::Platform& platform, base::Point to) {
+  static_cast<platform::sim::SimDesktop&>(platform).MoveTo(to);
+  return true;
+}
+
+bool HandButton(platform::Platform& platform, platform::MouseButton button, bool down) {
+  auto& sim = static_cast<platform::sim::SimDesktop&>(platform);
+  if (down) {
+    sim.Press(button);
+  } else {
+    sim.Release(button);
+  }
+  return true;
+}
+
+bool PointerConfined(platform::Platform& /*platform*/) { return false; }
+
+std::string MissingWineDragAssist() { return {}; }

@@ -9,6 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_monitors.h"
+#include "platform/win32/win32_wine_drag.h"
 
 namespace platform::win32 {
 
@@ -40,6 +42,9 @@ class DcSurface : public Surface {
                ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
   ColorRef GetPixel(Point p) const override;
+  // Stretches src_rect of this surface onto dst_rect of `target`: the
+  // source's part of StretchCopy, as what it can supply differs.
+  virtual void CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const;
 
  private:
   FontCache* fonts_;
@@ -69,23 +74,14 @@ class ScreenContextSurface final : public DcSurface {
   bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
   bool Acquire() noexcept;
   void Release() noexcept;
+  // Off every monitor: the invalid colour, and black in copies.
+  ColorRef GetPixel(Point p) const override;
+  void CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const override;
 
  private:
   WindowDc screen_dc_;
-};
-
-// A pointer clip (ClipCursor) that this program set, cleared when it ends.
-class PointerClip {
- public:
-  PointerClip() = default;
-  PointerClip(const PointerClip&) = delete;
-  PointerClip& operator=(const PointerClip&) = delete;
-  ~PointerClip() { Clear(); }
-  void Set(const RECT& r) noexcept;
-  void Clear() noexcept;
-
- private:
-  bool set_ = false;
+  // Brought up to date at every read: a drag holds one context for all its reads.
+  mutable MonitorLayout monitors_;
 };
 
 class Win32Platform;
@@ -151,7 +147,9 @@ class Win32Window final : public NativeWindow {
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform();
+  // With `wine_drag_assist`, drags get the help that Wine needs (win32_wine_drag.h); without
+  // it, the platform makes the plain Win32 calls.
+  explicit Win32Platform(bool wine_drag_assist);
   ~Win32Platform() override;
 
   std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
@@ -191,15 +189,12 @@ class Win32Platform final : public Platform {
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
-  bool on_wine() const noexcept { return on_wine_; }
   HICON big_icon() const noexcept { return big_icon_; }
   HICON small_icon() const noexcept { return small_icon_; }
   // The window object of an HWND of this process and class, else null.
   Win32Window* FromHwnd(HWND hwnd) const noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
   void OnCaptureChanged(HWND new_owner) noexcept;
-  // A button went up over one of our windows and none is held any more.
-  void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
   // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
   // or else where the message that asked was sent from.
@@ -211,10 +206,8 @@ class Win32Platform final : public Platform {
  private:
   void Dispatch(const MSG& msg);
 
-  bool on_wine_;
-  // Under Wine: the pointer jumped since the last message was dispatched.
-  bool jumped_ = false;
-  PointerClip clip_;
+  // Null without the assistance.
+  std::unique_ptr<WineDragAssist> wine_drag_;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a
