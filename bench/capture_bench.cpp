@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   bench::PumpFor(300);
   // A drag as a press on the swatch starts it, with no button held: every
   // sample is the one a pointer move makes.
-  tintova::g_main_window->picker().StartDrag(*tintova::g_main_window);
+  tintova::g_main_window->picker().StartDrag(*tintova::g_main_window, {kPointerX, kPointerY});
   bench::PumpMessages();
 
   bench::FloorCapture two_reads;
