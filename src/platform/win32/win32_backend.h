@@ -189,8 +189,6 @@ class Win32Platform final : public Platform {
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
-  HICON big_icon() const noexcept { return big_icon_; }
-  HICON small_icon() const noexcept { return small_icon_; }
   // The window object of an HWND of this process and class, else null.
   Win32Window* FromHwnd(HWND hwnd) const noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
@@ -216,8 +214,6 @@ class Win32Platform final : public Platform {
   // While RefreshCursor asks a window for its cursor: the pointer it read.
   const POINT* refresh_point_ = nullptr;
   int quit_code_ = 0;
-  HICON big_icon_ = nullptr;    // shared: never destroyed
-  HICON small_icon_ = nullptr;  // shared: never destroyed
   UniqueWindowClass window_class_;
   // Loaded when the first tooltip is made; freed after every window.
   UniqueModule common_controls_;

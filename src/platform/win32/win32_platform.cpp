@@ -33,21 +33,23 @@ Win32Platform::Win32Platform(bool wine_drag_assist) {
   screens_.reserve(kScreenSlots);
   for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
 
+  // The class icons are what the task list and the window manager show;
+  // they are shared, so never destroyed.
   const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  big_icon_ = ::LoadIconA(instance, "MAINICON");
-  small_icon_ = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXSMICON),
-                                                ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  if (!big_icon_) big_icon_ = ::LoadIconA(nullptr, IDI_APPLICATION);
-  if (!small_icon_) small_icon_ = big_icon_;
+  HICON big_icon = ::LoadIconA(instance, "MAINICON");
+  HICON small_icon = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON),
+                                                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (!big_icon) big_icon = ::LoadIconA(nullptr, IDI_APPLICATION);
+  if (!small_icon) small_icon = big_icon;
 
   WNDCLASSEXA window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.style = CS_DBLCLKS;
   window_class.lpfnWndProc = &Win32Window::WindowProc;
   window_class.hInstance = instance;
-  window_class.hIcon = big_icon_;
-  window_class.hIconSm = small_icon_;
+  window_class.hIcon = big_icon;
+  window_class.hIconSm = small_icon;
   window_class.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = nullptr;  // WM_ERASEBKGND paints nothing
   window_class.lpszClassName = kWindowClassName;

@@ -67,10 +67,6 @@ bool Win32Window::Create(const WindowParams& params, ATOM window_class) {
   if (parent != nullptr) {
     ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  if (params.is_application_window) {
-    ::SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(platform_.big_icon()));
-    ::SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(platform_.small_icon()));
-  }
   return true;
 }
 
