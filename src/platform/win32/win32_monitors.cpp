@@ -34,6 +34,19 @@ BOOL CALLBACK ListMonitor(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT rect, LPARAM 
   return TRUE;
 }
 
+// A copy of the source rectangle onto the destination rectangle; a plain
+// block copy where the two are the same size, the cheaper call under Wine.
+void Copy(HDC target, const RECT& dst, HDC source, const RECT& src) {
+  const int width = dst.right - dst.left;
+  const int height = dst.bottom - dst.top;
+  if (width == src.right - src.left && height == src.bottom - src.top) {
+    ::BitBlt(target, dst.left, dst.top, width, height, source, src.left, src.top, SRCCOPY);
+  } else {
+    ::StretchBlt(target, dst.left, dst.top, width, height, source, src.left, src.top,
+                 src.right - src.left, src.bottom - src.top, SRCCOPY);
+  }
+}
+
 // Where the source coordinate `at` lands when [from, from + length) of the
 // source stretches onto [to, to + size) of the destination.
 int MapEdge(int at, int from, int length, int to, int size) {
@@ -86,8 +99,7 @@ void CopyFromScreen(HDC target, const RECT& dst, HDC screen, const RECT& src,
   const int src_height = src.bottom - src.top;
   const bool forward = dst_width > 0 && dst_height > 0 && src_width > 0 && src_height > 0;
   if (!forward || !monitors.Known() || monitors.OneMonitorHolds(src)) {
-    ::StretchBlt(target, dst.left, dst.top, dst_width, dst_height, screen, src.left, src.top,
-                 src_width, src_height, SRCCOPY);
+    Copy(target, dst, screen, src);
     return;
   }
   ::PatBlt(target, dst.left, dst.top, dst_width, dst_height, BLACKNESS);
@@ -99,9 +111,7 @@ void CopyFromScreen(HDC target, const RECT& dst, HDC screen, const RECT& src,
                     MapEdge(part.right, src.left, src_width, dst.left, dst_width),
                     MapEdge(part.bottom, src.top, src_height, dst.top, dst_height)};
     if (onto.right <= onto.left || onto.bottom <= onto.top) continue;
-    ::StretchBlt(target, onto.left, onto.top, onto.right - onto.left, onto.bottom - onto.top,
-                 screen, part.left, part.top, part.right - part.left, part.bottom - part.top,
-                 SRCCOPY);
+    Copy(target, onto, screen, part);
   }
 }
 
