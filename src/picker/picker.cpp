@@ -5,18 +5,13 @@
 
 #include "framework/application.h"
 #include "framework/mouse.h"
+#include "picker/cursors.h"
 
 namespace tintova {
 
 using namespace framework;
 
 namespace {
-
-// The magnifier shows 4x: the first stage doubles the sampled square into
-// the zoom bitmap (keeping its top-left quarter), the second doubles that
-// again into the view's buffer.
-constexpr base::Rect kZoomDest{0, 0, 48, 48};
-constexpr int kZoomSize = 24;
 
 // "R, G, B" in decimal, without leading zeros.
 std::string_view DecimalText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[16]) {
@@ -46,22 +41,45 @@ std::string_view HexText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&
 
 void Picker::Start() {
   dragging_ = false;
-  Screen& screen = *TheScreen();
-  screen.SetCursors(kPickCursor, screen.LoadCursorResource("CURSOR1"));
-  screen.SetCursors(kDragCursor, screen.LoadCursorResource("CURSOR2"));
+  MakeScaledResources();
   screen_canvas_ = std::make_unique<Canvas>();
-  zoom_bitmap_ = std::make_unique<Bitmap>();
-  zoom_bitmap_->SetWidth(kZoomSize);
-  zoom_bitmap_->SetHeight(kZoomSize);
   readouts_.swatch->SetCursor(kPickCursor);
   readouts_.magnifier->SetCursor(kPickCursor);
   first_pick_ = true;
+}
+
+void Picker::MakeScaledResources() {
+  const Scale scale = readouts_.magnifier->CurrentScale();
+  geometry_ = MagnifierGeometry::At(scale);
+  Screen& screen = *TheScreen();
+  const int cursor_size = Screen::CursorSize(scale);
+  screen.SetCursors(kPickCursor, Screen::MakeCursor(PickCursorImage(cursor_size)));
+  screen.SetCursors(kDragCursor, Screen::MakeCursor(DragCursorImage(cursor_size, geometry_)));
+  // Twice the square: the first stage keeps its top-left quarter.
+  auto zoom = std::make_unique<Bitmap>();
+  zoom->SetWidth(2 * geometry_.square);
+  zoom->SetHeight(2 * geometry_.square);
+  zoom_bitmap_ = std::move(zoom);
 }
 
 void Picker::Stop() {
   // Releases each object once, however often the window is closed.
   screen_canvas_.reset();
   zoom_bitmap_.reset();
+}
+
+void Picker::Rescale() {
+  // Closed: nothing to make again.
+  if (screen_canvas_ == nullptr) return;
+  MakeScaledResources();
+  if (first_pick_) {
+    ShowPrompt();
+  } else if (dragging_) {
+    Sample(SampleKind::kWithMagnifier);
+  } else {
+    const ScreenBinding screen(*screen_canvas_);
+    Magnify(pick_point_);
+  }
 }
 
 void Picker::StartDrag(WindowedControl& window) {
@@ -104,20 +122,9 @@ void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
   if (screen_canvas_ == nullptr || zoom_bitmap_ == nullptr) return;
   pick_point_ = PointerPosition();
-  const int x = pick_point_.x;
-  const int y = pick_point_.y;
   const ScreenBinding screen(*screen_canvas_);
-  if (kind == SampleKind::kWithMagnifier) {
-    const int w = zoom_bitmap_->Width();
-    const int h = zoom_bitmap_->Height();
-    // The square from (x - 5, y - 5); only its top-left 12 x 12 pixels fit
-    // the zoom bitmap at twice their size.
-    const base::Rect source{x + 7 - w / 2, y + 7 - h / 2, x + 7 + w / 2, y + 7 + h / 2};
-    zoom_bitmap_->canvas().CopyRect(kZoomDest, *screen_canvas_, source);
-    readouts_.magnifier->Buffer().canvas().StretchDraw(kZoomDest, *zoom_bitmap_);
-    readouts_.magnifier->Invalidate();
-  }
-  const base::ColorRef read = screen_canvas_->Pixel({x, y});
+  if (kind == SampleKind::kWithMagnifier) Magnify(pick_point_);
+  const base::ColorRef read = screen_canvas_->Pixel(pick_point_);
   readouts_.swatch->SetBackground(static_cast<Color>(read));
   // An unreadable pixel (all bits set) resolves as a system colour that the
   // system does not have: black.
@@ -131,12 +138,27 @@ void Picker::Sample(SampleKind kind) {
   readouts_.hex_button->SetCaption(HexText(r, g, b, hex));
 }
 
+void Picker::Magnify(base::Point p) {
+  // 4x in two stages, each doubling: the first copies a square of twice the
+  // side from the square's corner, at twice its size, onto the zoom bitmap,
+  // which keeps the top-left quarter (the square itself); the second
+  // doubles the bitmap into the view's buffer.
+  const base::Rect square = geometry_.Square(p);
+  const int n = geometry_.square;
+  const base::Rect source = base::Rect::FromSize(square.left, square.top, 2 * n, 2 * n);
+  const base::Rect view{0, 0, geometry_.ViewSize(), geometry_.ViewSize()};
+  zoom_bitmap_->canvas().CopyRect(view, *screen_canvas_, source);
+  readouts_.magnifier->Buffer().canvas().StretchDraw(view, *zoom_bitmap_);
+  readouts_.magnifier->Invalidate();
+}
+
 void Picker::ShowPrompt() {
   if (!first_pick_) return;
   PixelBuffer& buffer = readouts_.magnifier->Buffer();
   buffer.Clear(ToColor32(kButtonFace));
   buffer.font.color = kWindowText;
-  buffer.Textout(4, 10, kPrompt);
+  const base::Point at = buffer.canvas().scale().Of(kPromptAt);
+  buffer.Textout(at.x, at.y, kPrompt);
   readouts_.magnifier->Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include "base/geometry.h"
 #include "framework/controls.h"
 #include "framework/graphics.h"
+#include "picker/magnifier.h"
 
 namespace tintova {
 
@@ -29,8 +30,10 @@ enum class SampleKind : std::uint8_t {
 inline constexpr framework::ScreenCursor kPickCursor = 1;
 inline constexpr framework::ScreenCursor kDragCursor = 2;
 
-// The prompt the magnifier shows until the first sample.
+// The prompt the magnifier shows until the first sample, and where its first
+// character cell starts in the view (in pixels of a 96-DPI screen).
 inline constexpr std::string_view kPrompt = "Drag! ->";
+inline constexpr base::Point kPromptAt{4, 10};
 
 // The pick state and every transition of it. The main window wires its
 // input here: a press on the swatch starts a drag that samples the screen
@@ -45,10 +48,17 @@ class Picker {
   bool FirstPick() const { return first_pick_; }           // no press on the swatch yet
   bool Dragging() const { return dragging_; }              // a drag from the swatch is on
 
-  // Ready to pick: no drag yet, the capture resources made.
+  // Ready to pick: no drag yet, the capture resources and the cursors made
+  // for the magnifier's scale.
   void Start();
   // Frees the capture resources; samples that still arrive do nothing.
   void Stop();
+  // The window moved to a screen of another scale: the square, the cursors
+  // and the zoom bitmap are made anew for it, and the magnifier shows again
+  // what it showed (the prompt, or the square around the last pick). A drag
+  // goes on.
+  void Rescale();
+  const MagnifierGeometry& Geometry() const { return geometry_; }
 
   // A press on the swatch; `window` takes the mouse for the drag.
   void StartDrag(framework::WindowedControl& window);
@@ -66,7 +76,12 @@ class Picker {
   const framework::Bitmap* ZoomBitmap() const { return zoom_bitmap_.get(); }
 
  private:
+  void MakeScaledResources();
+  // Shows the square around `p` in the magnifier; the screen canvas is bound.
+  void Magnify(base::Point p);
+
   Readouts readouts_;
+  MagnifierGeometry geometry_;
   base::Point pick_point_;
   base::Point drag_origin_;
   bool first_pick_ = false;

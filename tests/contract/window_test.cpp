@@ -51,6 +51,7 @@ TEST_F(WindowContract, TopLevelWindowsStartHiddenAndShowWhenAsked) {
   window->Show(true);
   EXPECT_TRUE(window->IsVisible());
   EXPECT_EQ(window->Bounds(), kBounds);
+  EXPECT_EQ(window->Dpi(), platform().MonitorNearest(kBounds).dpi) << "the monitor's";
   const Rect moved = Rect::FromSize(320, 160, 60, 30);
   window->SetBounds(moved);
   EXPECT_EQ(window->Bounds(), moved);

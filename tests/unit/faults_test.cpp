@@ -313,7 +313,7 @@ const RefusedJumpBack kRefusedJumpBacks[] = {
        const Point corner = t.form().swatch->ClientToScreen({3, 19});
        t.sim.MoveTo(corner);
        t.sim.Release(MouseButton::kRight);
-       EXPECT_EQ(t.sim.ShownCursor(), t.sim.ResourceCursor("CURSOR1"));
+       EXPECT_EQ(t.sim.ShownCursor(), PickCursorOf(t.sim));
        return corner;
      }},
 };
@@ -431,13 +431,12 @@ TEST_F(FaultTest, CursorNumberWithoutAnEntryShowsTheArrow) {
   TheScreen()->SetCursor(7);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
   TheScreen()->SetCursor(kDefaultCursor);
-  EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR1"));
+  EXPECT_EQ(sim.ShownCursor(), PickCursorOf(sim));
   ExpectUsable();
 }
 
 struct MissingCursor {
   const char* name;
-  const char* resource;
   bool pick_cursor_shows;  // over the swatch and the magnifier
   bool drag_cursor_shows;  // during the drag
 };
@@ -445,13 +444,20 @@ struct MissingCursor {
 void PrintTo(const MissingCursor& m, std::ostream* os) { *os << m.name; }
 
 class OneCursorMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
-  void BeforeStart() override { sim.RemoveCursorResource(GetParam().resource); }
+  // The system refuses to make the cursor that is missing.
+  void BeforeStart() override {
+    const platform::CursorImage missing =
+        GetParam().pick_cursor_shows
+            ? tintova::DragCursorImage(32, tintova::MagnifierGeometry::At(base::Scale(96)))
+            : tintova::PickCursorImage(32);
+    sim.RefuseCursors([missing](const platform::CursorImage& image) { return image == missing; });
+  }
 };
 
 TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
   const MissingCursor& m = GetParam();
-  const auto pick = m.pick_cursor_shows ? sim.ResourceCursor("CURSOR1") : SimDesktop::kArrow;
-  const auto drag = m.drag_cursor_shows ? sim.ResourceCursor("CURSOR2") : SimDesktop::kArrow;
+  const auto pick = m.pick_cursor_shows ? PickCursorOf(sim) : SimDesktop::kArrow;
+  const auto drag = m.drag_cursor_shows ? DragCursorOf(sim) : SimDesktop::kArrow;
   MoveOnto(form().magnifier);
   EXPECT_EQ(sim.ShownCursor(), pick);
   MoveOnto(form().swatch);
@@ -467,8 +473,8 @@ TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
 }
 
 const MissingCursor kMissingCursors[] = {
-    {"PickCursor", "CURSOR1", false, true},
-    {"DragCursor", "CURSOR2", true, false},
+    {"PickCursor", false, true},
+    {"DragCursor", true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, OneCursorMissing, ::testing::ValuesIn(kMissingCursors),

@@ -198,8 +198,7 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
 
 class MissingCursorsTest : public TintovaTest {
   void BeforeStart() override {
-    sim.RemoveCursorResource("CURSOR1");
-    sim.RemoveCursorResource("CURSOR2");
+    sim.RefuseCursors([](const platform::CursorImage&) { return true; });
   }
 };
 

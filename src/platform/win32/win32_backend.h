@@ -18,6 +18,8 @@ class FontCache {
  public:
   // The font for `description`, null when the system cannot make it.
   HFONT Get(const FontDescription& description);
+  // Frees every font; none may be selected into a context.
+  void Clear() noexcept { fonts_.clear(); }
 
  private:
   std::vector<std::pair<FontDescription, UniqueFont>> fonts_;
@@ -122,6 +124,8 @@ class Win32Window final : public NativeWindow {
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
+  void ClearHints() override;
+  int Dpi() const override;
 
  private:
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -166,7 +170,9 @@ class Win32Platform final : public Platform {
   void SetCapture(NativeWindow& window) override;
   void ReleaseCapture() override;
   NativeWindow* CaptureOwner() const override;
-  CursorId LoadCursorResource(const char* name) override;
+  int CursorSize(int dpi) override;
+  CursorId CreateCursor(const CursorImage& image) override;
+  void DestroyCursor(CursorId cursor) override;
   CursorId ArrowCursor() override;
   void ShowCursor(CursorId cursor) override;
   void RefreshCursor() override;
@@ -176,7 +182,9 @@ class Win32Platform final : public Platform {
   std::unique_ptr<Surface> CreateBitmap(int width, int height) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override;
-  int ScreenDpi() override;
+  void ReleaseFonts() override { fonts_.Clear(); }
+  MonitorInfo PrimaryMonitor() override;
+  MonitorInfo MonitorNearest(const Rect& r) override;
 
   bool OpenClipboard() override;
   bool EmptyClipboard() override;

@@ -229,11 +229,6 @@ void Win32Platform::OnAllButtonsUp() noexcept {
   if (!::GetCapture()) clip_.Clear();
 }
 
-CursorId Win32Platform::LoadCursorResource(const char* name) {
-  // Resource cursors are shared: the system frees them with the module.
-  return reinterpret_cast<CursorId>(::LoadCursorA(::GetModuleHandleA(nullptr), name));
-}
-
 CursorId Win32Platform::ArrowCursor() {
   return reinterpret_cast<CursorId>(::LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -304,11 +299,6 @@ void Win32Platform::ReleaseScreen(Surface* screen) {
 }
 
 ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
-
-int Win32Platform::ScreenDpi() {
-  const WindowDc screen(nullptr);
-  return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
-}
 
 bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
 
