@@ -127,21 +127,19 @@ void CaptureChanging(benchmark::State& state) {
 }
 BENCHMARK(CaptureChanging);
 
-// The bare platform calls of one capture: the pointer, the screen surface,
-// the two stretched copies and the pixel read, without the framework.
+// The bare platform calls of one capture: the pointer, the screen surface
+// and one copy of the square into a 32-bit buffer, without the framework;
+// the magnifier's enlargement in memory is the program's own work.
 void PlatformFloor(benchmark::State& state) {
   Picker picker;
   platform::Platform& os = picker.sim;
-  const std::unique_ptr<platform::Surface> zoom = os.CreateBitmap(24, 24);
-  const std::unique_ptr<platform::Surface> view = os.CreatePixelBuffer(48, 48);
-  constexpr base::Rect kDest{0, 0, 48, 48};
+  const std::unique_ptr<platform::Surface> square = os.CreatePixelBuffer(12, 12);
   Measure(state, [&] {
     Advance();
     const Point p = os.CursorPos();
     platform::Surface* screen = os.AcquireScreen();
-    zoom->StretchCopy(kDest, *screen, {p.x - 5, p.y - 5, p.x + 19, p.y + 19});
-    view->StretchCopy(kDest, *zoom, {0, 0, 24, 24});
-    benchmark::DoNotOptimize(screen->GetPixel(p));
+    square->StretchCopy({0, 0, 12, 12}, *screen, {p.x - 5, p.y - 5, p.x + 7, p.y + 7});
+    benchmark::DoNotOptimize(square->Pixels()[5 * 12 + 5]);
     os.ReleaseScreen(screen);
   });
 }

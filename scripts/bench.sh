@@ -3,7 +3,7 @@
 # Those under Wine run on a private Xvfb display (:97) that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|drag|startup|native|size [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|startup|native|size [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -15,7 +15,9 @@ build_native() {
 }
 
 start_desktop() {
-  export DISPLAY=:97 WINEPREFIX="$root/build/bench/wineprefix" WINEDEBUG=-all LANG=C.UTF-8
+  # TINTOVA_BENCH_DISPLAY lets checkouts on one machine measure side by side.
+  export DISPLAY="${TINTOVA_BENCH_DISPLAY:-:97}" WINEPREFIX="$root/build/bench/wineprefix"
+  export WINEDEBUG=-all LANG=C.UTF-8
   export TINTOVA_DESKTOP_DIR="$root/build/bench" TINTOVA_WIN_BUILD_DIR="$root/build/win"
   mkdir -p "$TINTOVA_DESKTOP_DIR"
   trap 'bash "$root/tests/e2e/desktop.sh" stop' EXIT
@@ -24,6 +26,23 @@ start_desktop() {
 
 bash "$root/scripts/setup.sh"
 case "$name" in
+  clipboard)
+    bash "$root/scripts/build.sh" --exe-only
+    start_desktop
+    # X clients reading the clipboard every 20 to 50 ms, as clipboard
+    # managers on the desktop do; each read makes Wine open the clipboard.
+    readers=()
+    for _ in 1 2 3 4; do
+      (while :; do
+        xclip -o -selection clipboard >/dev/null 2>&1 || true
+        sleep "0.0$((RANDOM % 31 + 20))"
+      done) &
+      readers+=($!)
+    done
+    trap 'kill "${readers[@]}" 2>/dev/null; bash "$root/tests/e2e/desktop.sh" stop' EXIT
+    echo "X clipboard readers running: ${#readers[@]}"
+    wine "$root/build/win/clipboard_bench.exe" "$@"
+    ;;
   capture | idle | soak)
     bash "$root/scripts/build.sh" --exe-only
     start_desktop

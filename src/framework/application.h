@@ -55,7 +55,6 @@ class Application {
   // the exit status.
   int Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
   void Minimize();
 
   NotifyEvent on_activate;

@@ -1,6 +1,7 @@
 #include "framework/clipboard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/exceptions.h"
@@ -11,6 +12,21 @@ namespace {
 
 constexpr unsigned kMoveableShare = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
 constexpr unsigned kPlainText = 1;           // CF_TEXT
+constexpr std::uint32_t kAccessDenied = 5;   // another program has the clipboard open
+
+// Clipboard managers and other readers open the clipboard for a moment after
+// every change; a copy that lands in that moment tries again, for about a
+// tenth of a second in all, before it reports the clipboard busy.
+constexpr int kOpenAttempts = 10;
+constexpr int kRetryDelayMs = 10;
+
+bool OpenWithRetries(platform::Platform& os) {
+  for (int attempt = 1;; ++attempt) {
+    if (os.OpenClipboard()) return true;
+    if (attempt == kOpenAttempts || os.LastError() != kAccessDenied) return false;
+    os.Wait(kRetryDelayMs);
+  }
+}
 
 // Closes the clipboard once it has been opened, on every path.
 class OpenedClipboard {
@@ -44,7 +60,7 @@ class OwnedBlock {
 
 void CopyToClipboard(std::string_view text) {
   platform::Platform& os = Os();
-  if (!os.OpenClipboard()) RaiseLastOsError();
+  if (!OpenWithRetries(os)) RaiseLastOsError();
   OpenedClipboard opened(os);
   if (!os.EmptyClipboard()) RaiseLastOsError();
   const platform::MemoryBlock block = os.GlobalAlloc(kMoveableShare, text.size() + 1);

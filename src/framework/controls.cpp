@@ -20,16 +20,6 @@ void Guarded(F&& body) {
   }
 }
 
-ShiftState ShiftOf(unsigned keys) {
-  ShiftState shift = 0;
-  if (keys & platform::keys::kShift) shift |= shift::kShift;
-  if (keys & platform::keys::kControl) shift |= shift::kControl;
-  if (keys & platform::keys::kLeft) shift |= shift::kLeft;
-  if (keys & platform::keys::kRight) shift |= shift::kRight;
-  if (keys & platform::keys::kMiddle) shift |= shift::kMiddle;
-  return shift;
-}
-
 }  // namespace
 
 // ---- Control ---------------------------------------------------------------
@@ -150,7 +140,7 @@ void Control::SetMouseCapture(bool capture) {
 }
 
 void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) {
-  MouseArgs args{event.button, ShiftOf(event.keys), local};
+  const MouseArgs args{event.button, local};
   const bool left = event.button == MouseButton::kLeft;
   const bool left_press = left && (event.action == platform::MouseAction::kDown ||
                                    event.action == platform::MouseAction::kDoubleClick);
@@ -160,8 +150,6 @@ void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) 
       MouseMove(args);
       return;
     case platform::MouseAction::kDoubleClick:
-      args.shift |= shift::kDouble;
-      [[fallthrough]];
     case platform::MouseAction::kDown:
       // A left press captures the mouse for the control until the release.
       if (left) SetMouseCapture(true);
@@ -331,7 +319,10 @@ void WindowedControl::WmCancelMode() {
   });
 }
 
-void WindowedControl::WmCaptureLost() { MouseCapture::Lost(*this); }
+void WindowedControl::WmCaptureLost() {
+  MouseCapture::Lost(*this);
+  Guarded([&] { CaptureLost(); });
+}
 
 Control* WindowedControl::CaptureHolderHere() const {
   Control* holder = MouseCapture::Holder();

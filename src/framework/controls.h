@@ -24,23 +24,10 @@ using platform::HAlign;
 using platform::MouseButton;
 using platform::VAlign;
 
-// The buttons and keys held during a mouse event, and whether it was the
-// second press of a double click.
-using ShiftState = unsigned;
-namespace shift {
-inline constexpr ShiftState kShift = 0x01;
-inline constexpr ShiftState kControl = 0x04;
-inline constexpr ShiftState kLeft = 0x08;
-inline constexpr ShiftState kRight = 0x10;
-inline constexpr ShiftState kMiddle = 0x20;
-inline constexpr ShiftState kDouble = 0x40;
-}  // namespace shift
-
 // What a mouse event tells its handler: the button (for presses and
-// releases), what was held, and the point in the control's client area.
+// releases) and the point in the control's client area.
 struct MouseArgs {
   MouseButton button = MouseButton::kLeft;
-  ShiftState shift = 0;
   base::Point at;
 };
 
@@ -87,7 +74,6 @@ class Control {
   const Font& EffectiveFont() const;
   void SetFont(const Font& font);
   void SetFontColor(Color color);
-  bool ParentFont() const { return !own_font_; }
 
   std::string hint;
   bool show_hint = false;
@@ -203,6 +189,8 @@ class WindowedControl : public Control {
   virtual int WmHitTest(base::Point screen, int default_code);
   virtual bool WmSetCursor(int hit_code, base::Point client);
   virtual void WmCaptureLost();
+  // The mouse capture left this window.
+  virtual void CaptureLost() {}
   virtual void WmCancelMode();
   virtual void WmClose() {}
   virtual void WmActivate(bool /*active*/) {}

@@ -11,7 +11,6 @@ namespace framework {
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
 };
 
 // A call into the operating system failed; carries the system's error code.

@@ -65,11 +65,6 @@ void Canvas::CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& 
   target.StretchCopy(dest, source.Surface(), source_rect);
 }
 
-void Canvas::StretchDraw(const base::Rect& dest, Bitmap& bitmap) {
-  platform::Surface& target = Surface();
-  target.StretchCopy(dest, bitmap.canvas().Surface(), {0, 0, bitmap.Width(), bitmap.Height()});
-}
-
 base::ColorRef Canvas::Pixel(base::Point p) { return Surface().GetPixel(p); }
 
 void Canvas::FillRect(const base::Rect& r, Color color) {
@@ -91,29 +86,6 @@ ScreenBinding::~ScreenBinding() {
   if (screen_ != nullptr) Os().ReleaseScreen(screen_);
 }
 
-void Bitmap::SetWidth(int width) {
-  if (width == width_) return;
-  width_ = width;
-  Recreate();
-}
-
-void Bitmap::SetHeight(int height) {
-  if (height == height_) return;
-  height_ = height;
-  Recreate();
-}
-
-void Bitmap::Recreate() {
-  canvas_.Bind(nullptr);
-  surface_.reset();
-  if (width_ > 0 && height_ > 0) {
-    surface_ = Os().CreateBitmap(width_, height_);
-    if (surface_ == nullptr)
-      RaiseRefusedResource(SizedName("Could not create a bitmap of ", width_, height_));
-    canvas_.Bind(surface_.get());
-  }
-}
-
 PixelBuffer::PixelBuffer(int width, int height, Scale scale)
     : font(DefaultFont()),
       width_(width),
@@ -126,6 +98,17 @@ PixelBuffer::PixelBuffer(int width, int height, Scale scale)
 }
 
 void PixelBuffer::Clear(Color32 color) { std::fill_n(Bits(), width_ * height_, color); }
+
+void PixelBuffer::DrawEnlarged(const PixelBuffer& source, int factor) {
+  const int width = std::min(width_, source.width_ * factor);
+  const int height = std::min(height_, source.height_ * factor);
+  Color32* to = Bits();
+  const Color32* from = source.Bits();
+  for (int y = 0; y < height; ++y) {
+    const Color32* row = from + (y / factor) * source.width_;
+    for (int x = 0; x < width; ++x) to[y * width_ + x] = row[x / factor];
+  }
+}
 
 void PixelBuffer::Textout(int x, int y, std::string_view text) {
   surface_->TextOut({x, y}, text, font.Description(canvas_.scale()), ResolveColor(font.color));

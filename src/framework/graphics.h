@@ -53,8 +53,6 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-class Bitmap;
-
 // A drawing surface object. It may be bound to a surface it does not own
 // (the screen, for the length of one capture) or to none; every drawing
 // operation on an unbound canvas raises InvalidOperation. It draws lines and
@@ -68,13 +66,10 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   void Bind(platform::Surface* surface) { surface_ = surface; }
-  bool IsBound() const { return surface_ != nullptr; }
   const Scale& scale() const { return scale_; }
 
   // Stretched copy of source_rect of `source` onto dest.
   void CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& source_rect);
-  // Draws the whole bitmap stretched onto dest.
-  void StretchDraw(const base::Rect& dest, Bitmap& bitmap);
   base::ColorRef Pixel(base::Point p);
   void FillRect(const base::Rect& r, Color color);
   // A frame one layout pixel wide (scale().Line() pixels) inside r: top and
@@ -98,31 +93,13 @@ class ScreenBinding {
  public:
   explicit ScreenBinding(Canvas& canvas);
   ~ScreenBinding();
+  bool Bound() const { return screen_ != nullptr; }
   ScreenBinding(const ScreenBinding&) = delete;
   ScreenBinding& operator=(const ScreenBinding&) = delete;
 
  private:
   Canvas& canvas_;
   platform::Surface* screen_;
-};
-
-// A device-dependent bitmap with a canvas of its own. The surface is made
-// once both sides are set.
-class Bitmap {
- public:
-  Bitmap() = default;
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void SetWidth(int width);
-  void SetHeight(int height);
-  Canvas& canvas() { return canvas_; }
-
- private:
-  void Recreate();
-  int width_ = 0;
-  int height_ = 0;
-  std::unique_ptr<platform::Surface> surface_;
-  Canvas canvas_;
 };
 
 // A 32-bit pixel buffer with a canvas and a font of its own; its text is
@@ -140,6 +117,9 @@ class PixelBuffer {
   Font font;
 
   void Clear(Color32 color);
+  // Draws `source` enlarged `factor` times from the top-left corner: each of
+  // its pixels becomes a factor x factor block; what does not fit is cut.
+  void DrawEnlarged(const PixelBuffer& source, int factor);
   // Text with the buffer's font whose first character cell starts at pixel
   // (x, y), transparent background.
   void Textout(int x, int y, std::string_view text);

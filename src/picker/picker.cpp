@@ -13,6 +13,8 @@ using namespace framework;
 
 namespace {
 
+constexpr Color32 kOpaqueBlack = 0xFF000000u;
+
 // "R, G, B" in decimal, without leading zeros.
 std::string_view DecimalText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[16]) {
   char* at = out;
@@ -41,8 +43,8 @@ std::string_view HexText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&
 
 void Picker::Start() {
   dragging_ = false;
-  MakeScaledResources();
   screen_canvas_ = std::make_unique<Canvas>();
+  MakeScaledResources();
   readouts_.swatch->SetCursor(kPickCursor);
   readouts_.magnifier->SetCursor(kPickCursor);
   first_pick_ = true;
@@ -55,17 +57,14 @@ void Picker::MakeScaledResources() {
   const int cursor_size = Screen::CursorSize(scale);
   screen.SetCursors(kPickCursor, Screen::MakeCursor(PickCursorImage(cursor_size)));
   screen.SetCursors(kDragCursor, Screen::MakeCursor(DragCursorImage(cursor_size, geometry_)));
-  // Twice the square: the first stage keeps its top-left quarter.
-  auto zoom = std::make_unique<Bitmap>();
-  zoom->SetWidth(2 * geometry_.square);
-  zoom->SetHeight(2 * geometry_.square);
-  zoom_bitmap_ = std::move(zoom);
+  square_ = std::make_unique<PixelBuffer>(geometry_.square, geometry_.square);
 }
 
 void Picker::Stop() {
   // Releases each object once, however often the window is closed.
+  drag_screen_.reset();
   screen_canvas_.reset();
-  zoom_bitmap_.reset();
+  square_.reset();
 }
 
 void Picker::Rescale() {
@@ -99,6 +98,7 @@ void Picker::SampleDuringDrag() {
 }
 
 void Picker::EndDrag() {
+  ReleaseScreen();
   // The capture goes first, so the move that the jump reports reaches the
   // swatch and takes no sample.
   ReleaseMouse();
@@ -120,11 +120,25 @@ void Picker::PickFromMagnifier() {
 
 void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
-  if (screen_canvas_ == nullptr || zoom_bitmap_ == nullptr) return;
+  if (screen_canvas_ == nullptr || square_ == nullptr) return;
   pick_point_ = PointerPosition();
-  const ScreenBinding screen(*screen_canvas_);
-  if (kind == SampleKind::kWithMagnifier) Magnify(pick_point_);
-  const base::ColorRef read = screen_canvas_->Pixel(pick_point_);
+  // A drag keeps the screen from its first sample on; anything else takes
+  // it for this sample alone.
+  std::optional<ScreenBinding> this_sample;
+  if (dragging_ && kind == SampleKind::kWithMagnifier) {
+    if (!drag_screen_) drag_screen_.emplace(*screen_canvas_);
+    // Without a screen the read below raises; the next sample tries anew.
+    if (!drag_screen_->Bound()) drag_screen_.reset();
+  } else {
+    this_sample.emplace(*screen_canvas_);
+  }
+  base::ColorRef read;
+  if (kind == SampleKind::kWithMagnifier) {
+    Magnify(pick_point_);
+    read = base::FromArgb(square_->Pixel(geometry_.pointer, geometry_.pointer));
+  } else {
+    read = screen_canvas_->Pixel(pick_point_);
+  }
   readouts_.swatch->SetBackground(static_cast<Color>(read));
   // An unreadable pixel (all bits set) resolves as a system colour that the
   // system does not have: black.
@@ -139,16 +153,12 @@ void Picker::Sample(SampleKind kind) {
 }
 
 void Picker::Magnify(base::Point p) {
-  // 4x in two stages, each doubling: the first copies a square of twice the
-  // side from the square's corner, at twice its size, onto the zoom bitmap,
-  // which keeps the top-left quarter (the square itself); the second
-  // doubles the bitmap into the view's buffer.
-  const base::Rect square = geometry_.Square(p);
+  // One read of the square; parts off every monitor, and a read that fails,
+  // leave black.
   const int n = geometry_.square;
-  const base::Rect source = base::Rect::FromSize(square.left, square.top, 2 * n, 2 * n);
-  const base::Rect view{0, 0, geometry_.ViewSize(), geometry_.ViewSize()};
-  zoom_bitmap_->canvas().CopyRect(view, *screen_canvas_, source);
-  readouts_.magnifier->Buffer().canvas().StretchDraw(view, *zoom_bitmap_);
+  square_->Clear(kOpaqueBlack);
+  square_->canvas().CopyRect({0, 0, n, n}, *screen_canvas_, geometry_.Square(p));
+  readouts_.magnifier->Buffer().DrawEnlarged(*square_, MagnifierGeometry::kZoom);
   readouts_.magnifier->Invalidate();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/geometry.h"
@@ -53,12 +54,16 @@ class Picker {
   void Start();
   // Frees the capture resources; samples that still arrive do nothing.
   void Stop();
-  // The window moved to a screen of another scale: the square, the cursors
-  // and the zoom bitmap are made anew for it, and the magnifier shows again
-  // what it showed (the prompt, or the square around the last pick). A drag
-  // goes on.
+  // The window moved to a screen of another scale: the square, its buffer
+  // and the cursors are made anew for it, and the magnifier shows again what
+  // it showed (the prompt, or the square around the last pick). A drag goes
+  // on with the new square.
   void Rescale();
+  // What a sample reads at the magnifier's scale: a square of N x N screen
+  // pixels with the pointer's pixel at (c, c), shown 4 times enlarged.
   const MagnifierGeometry& Geometry() const { return geometry_; }
+  // Lets go of the screen that a drag holds; the next sample takes it again.
+  void ReleaseScreen() { drag_screen_.reset(); }
 
   // A press on the swatch; `window` takes the mouse for the drag.
   void StartDrag(framework::WindowedControl& window);
@@ -68,16 +73,19 @@ class Picker {
   // Paints the prompt into the magnifier while no pick has happened.
   void ShowPrompt();
 
-  // Samples the screen at the pointer.
+  // Samples the screen at the pointer: one read of the screen, the square
+  // with the magnifier, the pointer's pixel alone without.
   void Sample(SampleKind kind);
 
-  // The capture resources, alive from Start to Stop.
+  // The capture resources, alive from Start to Stop: the canvas that the
+  // screen is bound to while it is read, and the square read from it.
   const framework::Canvas* ScreenCanvas() const { return screen_canvas_.get(); }
-  const framework::Bitmap* ZoomBitmap() const { return zoom_bitmap_.get(); }
+  const framework::PixelBuffer* Square() const { return square_.get(); }
 
  private:
   void MakeScaledResources();
-  // Shows the square around `p` in the magnifier; the screen canvas is bound.
+  // Reads the square around the pointer at `p` into its buffer and shows it
+  // enlarged; the screen canvas is bound.
   void Magnify(base::Point p);
 
   Readouts readouts_;
@@ -87,7 +95,10 @@ class Picker {
   bool first_pick_ = false;
   bool dragging_ = false;
   std::unique_ptr<framework::Canvas> screen_canvas_;
-  std::unique_ptr<framework::Bitmap> zoom_bitmap_;
+  std::unique_ptr<framework::PixelBuffer> square_;
+  // The screen, held from a drag's first sample to its end (or until the
+  // capture goes, the window closes or a sample fails).
+  std::optional<framework::ScreenBinding> drag_screen_;
 };
 
 }  // namespace tintova

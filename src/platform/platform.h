@@ -285,10 +285,8 @@ class Platform {
   // acquired is released with ReleaseScreen before the caller returns.
   virtual Surface* AcquireScreen() = 0;
   virtual void ReleaseScreen(Surface* screen) = 0;
-  // A bitmap in the display's own pixel format; null when the system
-  // refuses (LastError tells why, where the system says).
-  virtual std::unique_ptr<Surface> CreateBitmap(int width, int height) = 0;
-  // A 32-bit pixel buffer (Surface::Pixels is not null); null when refused.
+  // A 32-bit pixel buffer (Surface::Pixels is not null); null when the
+  // system refuses (LastError tells why, where the system says).
   virtual std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) = 0;
   virtual ColorRef SysColor(int index) = 0;
   // Frees the fonts that surfaces realised for drawing; they are made again
@@ -300,6 +298,9 @@ class Platform {
   virtual MonitorInfo PrimaryMonitor() = 0;
   // The monitor that `r` (screen coordinates) lies on most, or the nearest one.
   virtual MonitorInfo MonitorNearest(const Rect& r) = 0;
+
+  // Blocks the calling thread for a while, as the system's Sleep does.
+  virtual void Wait(int milliseconds) = 0;
 
   // Clipboard steps, each as the system performs it.
   virtual bool OpenClipboard() = 0;

@@ -173,6 +173,8 @@ void MainWindow::ShowPrompt() { picker_->ShowPrompt(); }
 
 void MainWindow::Rescale() { picker_->Rescale(); }
 
+void MainWindow::CaptureLost() { picker_->ReleaseScreen(); }
+
 void MainWindow::StartDrag(const MouseArgs& /*args*/) { picker_->StartDrag(*this); }
 
 void MainWindow::SampleDuringDrag(const MouseArgs& /*args*/) { picker_->SampleDuringDrag(); }

@@ -36,6 +36,9 @@ class MainWindow : public framework::Form {
   // The window's own surface (the title strip) answers as a caption, so a
   // drag on it moves the window.
   int NCHitTest(base::Point screen, int default_code) override;
+  // The drag's capture went (released, cancelled or taken by another
+  // program): the drag holds the screen no longer.
+  void CaptureLost() override;
 
  private:
   // Runs once every control exists, before the window first shows.

@@ -69,7 +69,6 @@ using SurfaceContract = ContractTest;
 TEST_F(SurfaceContract, DrawingTouchesExactlyThePromisedPixels) {
   const std::vector<std::pair<const char*, std::function<std::unique_ptr<Surface>()>>> kinds = {
       {"pixel buffer", [&] { return platform().CreatePixelBuffer(kWidth, kHeight); }},
-      {"display bitmap", [&] { return platform().CreateBitmap(kWidth, kHeight); }},
   };
   for (const auto& [kind, make] : kinds) {
     for (const DrawCase& c : DrawCases()) {
@@ -102,7 +101,6 @@ TEST_F(SurfaceContract, PixelBufferRowsRunTopDownAsArgb) {
   EXPECT_EQ(pixels[1 * kWidth + 5] & 0xFFFFFFu, 0x123456u);
   EXPECT_EQ(pixels[1 * kWidth + 4] & 0xFFFFFFu, 0xFFFFFFu);
   EXPECT_EQ(pixels[(kHeight - 2) * kWidth + 5] & 0xFFFFFFu, 0xFFFFFFu);
-  EXPECT_EQ(platform().CreateBitmap(4, 4)->Pixels(), nullptr);
 }
 
 // Each source pixel becomes one 2x2 block: no blending, no shift.
@@ -113,11 +111,8 @@ TEST_F(SurfaceContract, DoubledCopyIsExactBetweenMemorySurfaces) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = base::ToArgb(PatternColor(x, y));
   }
-  const auto display = platform().CreateBitmap(kSide, kSide);
-  display->StretchCopy({0, 0, kSide, kSide}, *source, {0, 0, kSide, kSide});
-
-  for (Surface* from : {source.get(), display.get()}) {
-    SCOPED_TRACE(from == source.get() ? "from a pixel buffer" : "through a display bitmap");
+  {
+    Surface* from = source.get();
     const auto target = platform().CreatePixelBuffer(2 * kSide + 4, 2 * kSide + 4);
     target->FillRect({0, 0, 2 * kSide + 4, 2 * kSide + 4}, kWhite);
     target->StretchCopy({2, 2, 2 * kSide + 2, 2 * kSide + 2}, *from, {0, 0, kSide, kSide});

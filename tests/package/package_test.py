@@ -8,6 +8,7 @@ strings) reading the project's version.
 usage: package_test.py CPACK WIN_BUILD_DIR SOURCE_DIR WORK_DIR VERSION
 """
 
+import re
 import shutil
 import struct
 import subprocess
@@ -240,6 +241,14 @@ def main():
     print(
         f"version resource: FILEVERSION {'.'.join(map(str, fixed['FILEVERSION']))}, "
         + ", ".join(f"{k} {strings.get(k)!r}" for k in expected_strings)
+    )
+
+    # The manifest names the program's own assembly with the same version.
+    identity = re.search(rb'name="Tintova" version="([0-9.]+)"', exe)
+    manifest_version = identity.group(1).decode() if identity else None
+    expect(
+        manifest_version == f"{version}.0",
+        f"the manifest gives the version {manifest_version!r}, expected {version + '.0'!r}",
     )
 
     if faults:

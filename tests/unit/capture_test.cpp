@@ -1,5 +1,7 @@
 // Sampling the screen: what the magnifier, the swatch and the readouts show
 // for a pointer position, and how a capture fails.
+#include <algorithm>
+
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -98,35 +100,72 @@ TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
   DragTo({500, 500});
   sim.FailPixelReads(true);
   DragTo({510, 510});
-  EXPECT_EQ(form().swatch->Background(), static_cast<Color>(base::kInvalidColor));
   EXPECT_EQ(Shown(form().swatch, {11, 11}), base::Rgb(0, 0, 0));
   EXPECT_EQ(form().hex_button->Caption(), "000000");
   EXPECT_EQ(form().decimal_label->Caption(), "0, 0, 0");
+  for (const Point at : {Point(0, 0), Point(21, 21), Point(47, 47)}) {
+    EXPECT_EQ(ViewPixel(at.x, at.y), base::Rgb(0, 0, 0));
+  }
   EXPECT_TRUE(sim.Boxes().empty());
 }
 
-TEST_F(CaptureTest, NoScreenContextRaisesAndChangesNothingButThePickPoint) {
-  DragTo({500, 500});
-  const std::string hex = form().hex_button->Caption();
-  const Color swatch = form().swatch->Background();
-  const ColorRef view = ViewPixel(10, 10);
+int CountOf(const std::vector<std::string>& calls, const char* call) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+// Each sample reads the screen once; a drag takes the screen at its first
+// sample and holds it until it ends, whichever way it ends.
+enum class DragEnd : std::uint8_t { kRelease, kCaptureTaken, kCancelMode, kClose };
+
+class ScreenKeptForTheDrag : public CaptureTest, public ::testing::WithParamInterface<DragEnd> {};
+
+TEST_P(ScreenKeptForTheDrag, OneReadPerSampleOneContextPerDrag) {
+  DragTo({300, 300});  // the next press jumps to the last pick and samples there
+  sim.ClearCalls();
+  PressOn(form().swatch);
+  for (int move = 1; move <= 5; ++move) sim.MoveTo({300 + move, 310});
+  EXPECT_EQ(sim.ScreenContextsHeld(), 1);
+  // A screen that could no longer be had changes nothing for a drag holding one.
   sim.FailScreenContext(true);
-  PressOn(form().swatch);  // jumps to the picked point: the sample fails there
-  sim.MoveTo({520, 530});
-  ASSERT_FALSE(sim.Boxes().empty());
-  EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(500, 500));
-  EXPECT_EQ(form().hex_button->Caption(), hex);
-  EXPECT_EQ(form().swatch->Background(), swatch);
-  EXPECT_EQ(ViewPixel(10, 10), view);
-  EXPECT_FALSE(tintova::g_main_window->picker().ScreenCanvas()->IsBound());
-  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
-  // The program runs on: with the screen back, the next drag samples.
+  sim.MoveTo({320, 320});
   sim.FailScreenContext(false);
+  EXPECT_TRUE(sim.Boxes().empty());
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({320, 320}));
+  const std::vector<std::string> calls = sim.Calls();
+  EXPECT_EQ(CountOf(calls, "GetDC"), 1);
+  EXPECT_EQ(CountOf(calls, "ScreenRead"), 7);  // the jump's sample and six moves
+  switch (GetParam()) {
+    case DragEnd::kRelease:
+      sim.Release();
+      break;
+    case DragEnd::kCaptureTaken:
+      sim.TakeCaptureAway();
+      break;
+    case DragEnd::kCancelMode:
+      sim.SendCancelMode();
+      break;
+    case DragEnd::kClose:
+      sim.SendClose(*form().Window());
+      break;
+  }
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+  EXPECT_EQ(CountOf(sim.Calls(), "ReleaseDC"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, ScreenKeptForTheDrag,
+                         ::testing::Values(DragEnd::kRelease, DragEnd::kCaptureTaken,
+                                           DragEnd::kCancelMode, DragEnd::kClose));
+
+TEST_F(CaptureTest, MagnifierPressReadsOnePixelOnce) {
+  DragTo({300, 300});
+  sim.MoveTo(form().magnifier->ClientToScreen({30, 30}));
+  sim.ClearCalls();
+  sim.Press();
   sim.Release();
-  DragTo({700, 100});
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(700, 100));
-  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({700, 100}));
+  EXPECT_EQ(CountOf(sim.Calls(), "ScreenRead"), 1);
+  EXPECT_EQ(CountOf(sim.Calls(), "GetDC"), 1);
+  EXPECT_EQ(CountOf(sim.Calls(), "ReleaseDC"), 1);
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
 
 TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
@@ -174,16 +213,6 @@ TEST_F(CaptureTest, PromptStaysUntilTheFirstFullSample) {
   EXPECT_TRUE(view_is_prompt());
   DragTo({900, 100});
   EXPECT_FALSE(view_is_prompt());
-}
-
-TEST_F(CaptureTest, CaptureAfterCloseDoesNothing) {
-  DragTo({100, 700});
-  form().Close();
-  sim.ClearCalls();
-  form().picker().Sample(tintova::SampleKind::kWithMagnifier);
-  form().picker().Sample(tintova::SampleKind::kColorOnly);
-  EXPECT_TRUE(sim.Calls().empty());
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(100, 700));
 }
 
 }  // namespace

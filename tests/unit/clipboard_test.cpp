@@ -13,7 +13,28 @@ using platform::sim::ClipboardStep;
 std::vector<std::string> ClipboardCalls(const std::vector<std::string>& calls) {
   return CallsAmong(
       calls, {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalAlloc", "GlobalLock",
-              "GlobalUnlock", "SetClipboardData", "CloseClipboard", "GlobalFree"});
+              "GlobalUnlock", "SetClipboardData", "CloseClipboard", "GlobalFree", "Sleep"});
+}
+
+// Attempts to open a clipboard another program holds, 10 ms apart: ten of
+// them before the copy gives up.
+std::vector<std::string> BusyOpens(int refused = 10) {
+  std::vector<std::string> calls{"OpenClipboard"};
+  for (int retry = 1; retry < refused; ++retry) {
+    calls.push_back("Sleep");
+    calls.push_back("OpenClipboard");
+  }
+  return calls;
+}
+
+// A whole copy after `refused` busy attempts to open the clipboard.
+std::vector<std::string> CallsOfACopyAfter(int refused) {
+  std::vector<std::string> calls = BusyOpens(refused);
+  for (const char* call : {"Sleep", "OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)",
+                           "GlobalLock", "GlobalUnlock", "SetClipboardData", "CloseClipboard"}) {
+    calls.push_back(call);
+  }
+  return calls;
 }
 
 class ClipboardTest : public TintovaTest {
@@ -103,12 +124,6 @@ TEST_P(ClipboardFaults, ShowTheSystemErrorAndLeaveNothingHeld) {
 }
 
 const Fault kFaults[] = {
-    {"Open",
-     ClipboardStep::kOpen,
-     5,
-     "System Error.  Code: 5.\r\nAccess is denied.",
-     {"OpenClipboard"},
-     false},
     {"Empty",
      ClipboardStep::kEmpty,
      1418,
@@ -150,6 +165,76 @@ const Fault kFaults[] = {
      {"OpenClipboard"},
      false},
 };
+
+// Clipboard managers open the clipboard for a moment after each change: a
+// copy that finds it busy tries again for about 100 ms. A clipboard busy
+// for longer shows the system's error for every click and keeps what it
+// held; once free, the next click copies.
+struct Busy {
+  const char* name;
+  int opens_refused;  // negative: every open, until freed
+  int clicks;
+  bool copied;
+};
+
+void PrintTo(const Busy& b, std::ostream* os) { *os << b.name; }
+
+class BusyClipboard : public ClipboardTest, public ::testing::WithParamInterface<Busy> {};
+
+TEST_P(BusyClipboard, IsTriedAgainBeforeTheErrorBox) {
+  const Busy& busy = GetParam();
+  DragTo({300, 300});
+  ClickHex();  // a first copy that works
+  const auto before = sim.ClipboardText();
+  DragTo({307, 300});  // a colour of its own for the copy that meets the busy clipboard
+  const std::string copied = "#" + form().hex_button->Caption();
+  if (busy.opens_refused < 0) {
+    sim.HoldClipboardElsewhere(true);
+  } else {
+    sim.HoldClipboardElsewhereFor(busy.opens_refused);
+  }
+  for (int click = 1; click <= busy.clicks; ++click) {
+    SCOPED_TRACE(click);
+    const int waited = sim.WaitedMs();
+    ClickHex();
+    EXPECT_EQ(ClipboardCalls(sim.Calls()),
+              busy.copied ? CallsOfACopyAfter(busy.opens_refused) : BusyOpens());
+    EXPECT_LE(sim.WaitedMs() - waited, 100);
+    EXPECT_EQ(sim.ClipboardText(), busy.copied ? copied : before);
+    EXPECT_EQ(sim.Boxes().size(), busy.copied ? 0u : static_cast<std::size_t>(click));
+    if (!busy.copied) {
+      EXPECT_EQ(sim.Boxes().back().text, "System Error.  Code: 5.\r\nAccess is denied.");
+      EXPECT_EQ(sim.Boxes().back().caption, "Tintova");
+      EXPECT_FALSE(sim.Boxes().back().capture_held);
+    }
+    EXPECT_FALSE(sim.ClipboardOpen());
+    EXPECT_EQ(sim.LiveBlocks(), 0);
+  }
+  sim.HoldClipboardElsewhere(false);
+  ClickHex();
+  EXPECT_EQ(sim.ClipboardText(), copied);
+}
+
+const Busy kBusy[] = {
+    {"ForOneOpen", 1, 1, true},
+    {"ForNineOpens", 9, 1, true},
+    {"ForTenOpens", 10, 1, false},
+    {"ForSeveralClicks", -1, 3, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, BusyClipboard, ::testing::ValuesIn(kBusy),
+                         [](const ::testing::TestParamInfo<Busy>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// Only a busy clipboard is worth waiting for: other refusals show at once.
+TEST_F(ClipboardTest, OtherOpenFailuresAreNotRetried) {
+  sim.FailClipboardStep(ClipboardStep::kOpen, 1418);
+  ClickHex();
+  EXPECT_EQ(ClipboardCalls(sim.Calls()), std::vector<std::string>{"OpenClipboard"});
+  EXPECT_EQ(sim.WaitedMs(), 0);
+  EXPECT_EQ(sim.Boxes().size(), 1u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Clipboard, ClipboardFaults, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& p) {

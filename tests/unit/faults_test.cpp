@@ -27,7 +27,7 @@ class FaultTest : public TintovaTest {
  protected:
   Point Swatch() { return CenterOf(form().swatch); }
   int Samples() {
-    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "GetDC"));
+    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "ScreenRead"));
   }
 
   void ExpectNothingHeld() {
@@ -140,80 +140,94 @@ INSTANTIATE_TEST_SUITE_P(Faults, EveryFault, ::testing::ValuesIn(kFaults),
                            return std::string(p.param.name);
                          });
 
-// ---- The screen context lost during a drag -------------------------------------
+// ---- The screen context missing at a drag's first sample ------------------------
 
-struct LostContext {
+enum class Missing : std::uint8_t {
+  kFromTheFirstMove,  // the first drag of the run: its first move samples
+  kAtTheJumpToPick,   // a later drag: the press's jump to the last pick samples
+};
+
+struct ContextMissing {
   const char* name;
+  Missing when;
   MouseButton button;
-  bool left_joins;  // the left button goes down during the drag
+  bool left_joins;  // the left button goes down before the failing sample
+  int drags;        // drags made while the context stays missing
   bool stranded;    // what the error handler's cancel mode leaves
 };
 
-void PrintTo(const LostContext& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ContextMissing& c, std::ostream* os) { *os << c.name; }
 
-class ScreenContextLostMidDrag : public FaultTest,
-                                 public ::testing::WithParamInterface<LostContext> {};
+class ScreenContextMissing : public FaultTest,
+                             public ::testing::WithParamInterface<ContextMissing> {};
 
 // The failing sample raises; before its box shows, the error handling
 // cancels the capture. That strands the drag, unless the left button joined
 // a drag that another button began: then its release is raised and the
-// drag ends as at a release.
-TEST_P(ScreenContextLostMidDrag, ShowsOneBoxAndCancelsTheCapture) {
-  const LostContext& c = GetParam();
-  PressOn(form().swatch, c.button);
-  sim.MoveTo({400, 300});  // a good sample
-  if (c.left_joins) sim.Press(MouseButton::kLeft);
+// drag ends as at a release. Whatever the sample had not written yet stays
+// as it was; the pick point already holds the new position.
+TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoint) {
+  const ContextMissing& c = GetParam();
+  if (c.when == Missing::kAtTheJumpToPick) DragTo({500, 500});
   const std::string hex = form().hex_button->Caption();
   const ColorRef swatch = Shown(form().swatch, {11, 11});
-  sim.FailScreenContext(true);
-  sim.MoveTo({410, 310});
-  ASSERT_EQ(sim.Boxes().size(), 1u);
-  EXPECT_EQ(sim.Boxes()[0].text, kNoCanvas);
-  EXPECT_EQ(sim.CaptureOwner(), nullptr);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(410, 310));
-  EXPECT_EQ(form().hex_button->Caption(), hex);
-  EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
-  EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
-  EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
-  EXPECT_EQ(sim.Pointer(), c.stranded ? Point(410, 310) : Swatch());
-  // Nothing reaches the window any more: no sample, no further box.
-  sim.ClearCalls();
-  sim.MoveTo({420, 320});
-  EXPECT_EQ(Samples(), 0);
-  if (c.left_joins) sim.Release(MouseButton::kLeft);
-  sim.Release(c.button);
-  EXPECT_EQ(sim.Boxes().size(), 1u);
+  const ColorRef view = ViewPixel(10, 10);
+  if (c.when == Missing::kAtTheJumpToPick) sim.FailScreenContext(true);
+  for (int drag = 1; drag <= c.drags; ++drag) {
+    SCOPED_TRACE(drag);
+    PressOn(form().swatch, c.button);
+    Point failed_at{500, 500};  // the jump's sample
+    if (c.when == Missing::kFromTheFirstMove) {
+      if (c.left_joins) sim.Press(MouseButton::kLeft);
+      sim.FailScreenContext(true);
+      failed_at = {400 + drag, 300};
+      sim.MoveTo(failed_at);
+    }
+    ASSERT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
+    const platform::sim::ShownBox& box = sim.Boxes().back();
+    EXPECT_EQ(box.text, kNoCanvas);
+    EXPECT_EQ(box.caption, "Tintova");
+    EXPECT_EQ(box.flags, platform::box::kOk | platform::box::kIconError);
+    EXPECT_EQ(box.owner, form().Window());
+    EXPECT_FALSE(box.capture_held);
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), failed_at);
+    EXPECT_EQ(form().hex_button->Caption(), hex);
+    EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
+    EXPECT_EQ(ViewPixel(10, 10), view);
+    EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+    EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
+    EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
+    if (!c.stranded) {
+      EXPECT_EQ(sim.Pointer(), Swatch());
+    }
+    // Nothing reaches the window any more: no sample, no further box.
+    sim.ClearCalls();
+    sim.MoveTo({420, 320});
+    EXPECT_EQ(Samples(), 0);
+    if (c.left_joins) sim.Release(MouseButton::kLeft);
+    sim.Release(c.button);
+    EXPECT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
+  }
+  EXPECT_FALSE(sim.QuitPosted());
   ExpectNothingHeld();
   ExpectUsable();
 }
 
-const LostContext kLostContexts[] = {
-    {"LeftDragIsStranded", MouseButton::kLeft, false, true},
-    {"MiddleDragIsStranded", MouseButton::kMiddle, false, true},
-    {"RightDragTheLeftButtonJoinedEnds", MouseButton::kRight, true, false},
+const ContextMissing kContextsMissing[] = {
+    {"LeftDragFromTheFirstMove", Missing::kFromTheFirstMove, MouseButton::kLeft, false, 1, true},
+    {"MiddleDragFromTheFirstMove", Missing::kFromTheFirstMove, MouseButton::kMiddle, false, 1,
+     true},
+    {"RightDragTheLeftButtonJoinedEnds", Missing::kFromTheFirstMove, MouseButton::kRight, true, 1,
+     false},
+    {"AtTheJumpToPickForSeveralDrags", Missing::kAtTheJumpToPick, MouseButton::kLeft, false, 3,
+     true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, ScreenContextLostMidDrag, ::testing::ValuesIn(kLostContexts),
-                         [](const ::testing::TestParamInfo<LostContext>& p) {
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenContextMissing, ::testing::ValuesIn(kContextsMissing),
+                         [](const ::testing::TestParamInfo<ContextMissing>& p) {
                            return std::string(p.param.name);
                          });
-
-TEST_F(FaultTest, ScreenContextMissingForSeveralDragsShowsOneBoxForEach) {
-  DragTo({400, 300});
-  sim.FailScreenContext(true);
-  for (int drag = 1; drag <= 3; ++drag) {
-    SCOPED_TRACE(drag);
-    PressOn(form().swatch);  // the jump's sample fails and strands the drag
-    sim.MoveTo({500 + drag, 200});
-    sim.Release();
-    EXPECT_EQ(sim.Boxes().size(), static_cast<std::size_t>(drag));
-    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
-    EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
-    EXPECT_EQ(sim.CaptureOwner(), nullptr);
-    EXPECT_EQ(sim.ScreenContextsHeld(), 0);
-  }
-  ExpectUsable();
-}
 
 // ---- The magnifier press --------------------------------------------------------
 
@@ -443,18 +457,21 @@ struct MissingCursor {
 
 void PrintTo(const MissingCursor& m, std::ostream* os) { *os << m.name; }
 
-class OneCursorMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
-  // The system refuses to make the cursor that is missing.
+class CursorsMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
+  // The system refuses to make the cursors that are missing.
   void BeforeStart() override {
-    const platform::CursorImage missing =
-        GetParam().pick_cursor_shows
-            ? tintova::DragCursorImage(32, tintova::MagnifierGeometry::At(base::Scale(96)))
-            : tintova::PickCursorImage(32);
-    sim.RefuseCursors([missing](const platform::CursorImage& image) { return image == missing; });
+    const platform::CursorImage pick = tintova::PickCursorImage(32);
+    const platform::CursorImage drag =
+        tintova::DragCursorImage(32, tintova::MagnifierGeometry::At(base::Scale(96)));
+    const MissingCursor missing = GetParam();
+    sim.RefuseCursors([=](const platform::CursorImage& image) {
+      return (!missing.pick_cursor_shows && image == pick) ||
+             (!missing.drag_cursor_shows && image == drag);
+    });
   }
 };
 
-TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
+TEST_P(CursorsMissing, ShowTheArrowInTheirPlaceOnly) {
   const MissingCursor& m = GetParam();
   const auto pick = m.pick_cursor_shows ? PickCursorOf(sim) : SimDesktop::kArrow;
   const auto drag = m.drag_cursor_shows ? DragCursorOf(sim) : SimDesktop::kArrow;
@@ -466,71 +483,109 @@ TEST_P(OneCursorMissing, ShowsTheArrowInItsPlaceOnly) {
   EXPECT_EQ(sim.ShownCursor(), drag);
   sim.MoveTo(kDesktop);
   EXPECT_EQ(sim.ShownCursor(), drag);
+  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
   sim.Release();
   EXPECT_EQ(sim.ShownCursor(), pick);
   EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kDesktop);
+  EXPECT_TRUE(sim.Boxes().empty());
   ExpectUsable();
 }
 
 const MissingCursor kMissingCursors[] = {
     {"PickCursor", false, true},
     {"DragCursor", true, false},
+    {"Both", false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, OneCursorMissing, ::testing::ValuesIn(kMissingCursors),
+INSTANTIATE_TEST_SUITE_P(Faults, CursorsMissing, ::testing::ValuesIn(kMissingCursors),
                          [](const ::testing::TestParamInfo<MissingCursor>& p) {
                            return std::string(p.param.name);
                          });
 
-// ---- Close, the clipboard, start-up -------------------------------------------
+// ---- Close and start-up -------------------------------------------
 
-// Input still arriving once the window has closed finds no capture resources:
-// it samples nothing, and the drag still ends and returns.
-TEST_F(FaultTest, InputAfterCloseDuringADragSamplesNothing) {
-  PressOn(form().swatch);
-  sim.MoveTo({400, 300});
-  sim.SendClose(*form().Window());
+// Every way the window closes ends the program with status 0 and frees the
+// capture resources once. Input still arriving afterwards finds nothing to
+// sample with: it samples nothing, and a drag still ends and returns.
+enum class CloseBy : std::uint8_t { kCloseButton, kCloseMessageDuringADrag, kTwoCloseRequests };
+
+struct Closing {
+  const char* name;
+  CloseBy by;
+};
+
+void PrintTo(const Closing& c, std::ostream* os) { *os << c.name; }
+
+class Close : public FaultTest, public ::testing::WithParamInterface<Closing> {};
+
+TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
+  const CloseBy by = GetParam().by;
+  DragTo({100, 700});
+  bool dragging = false;
+  switch (by) {
+    case CloseBy::kCloseButton:
+      ClickOn(form().close_button);
+      break;
+    case CloseBy::kCloseMessageDuringADrag:
+      PressOn(form().swatch);
+      sim.MoveTo({400, 300});
+      sim.SendClose(*form().Window());
+      dragging = true;
+      break;
+    case CloseBy::kTwoCloseRequests:
+      sim.SendClose(*form().Window());
+      sim.SendClose(*form().Window());
+      break;
+  }
   ASSERT_TRUE(sim.QuitPosted());
+  EXPECT_EQ(sim.ExitCode(), 0);
+  // A second close request before the loop ends releases nothing again, and
+  // the window stays on the screen until the loop ends.
+  EXPECT_EQ(std::count(sim.Calls().begin(), sim.Calls().end(), "PostQuitMessage"), 1);
+  EXPECT_TRUE(form().Window()->IsVisible());
+  EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
+  EXPECT_EQ(tintova::g_main_window->picker().Square(), nullptr);
+  const Point picked = tintova::g_main_window->picker().PickPoint();
   sim.ClearCalls();
-  sim.MoveTo({410, 310});
-  EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
-  sim.Release();
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
-  EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
+  tintova::g_main_window->picker().Sample(tintova::SampleKind::kColorOnly);
+  EXPECT_TRUE(sim.Calls().empty());
+  if (dragging) {
+    sim.MoveTo({410, 310});
+    EXPECT_EQ(Samples(), 0);
+    sim.Release();
+    EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+    EXPECT_EQ(sim.Pointer(), Swatch());
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  }
   PressOn(form().magnifier, MouseButton::kRight);
   sim.Release(MouseButton::kRight);
   PressOn(form().swatch);
   sim.MoveTo({420, 320});
   sim.Release();
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
+  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), picked);
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
 }
 
-TEST_F(FaultTest, ClipboardHeldElsewhereForSeveralClicksShowsABoxForEach) {
-  DragTo({300, 300});
-  ClickOn(form().hex_button);
-  const auto before = sim.ClipboardText();
-  sim.HoldClipboardElsewhere(true);
-  for (std::size_t click = 1; click <= 3; ++click) {
-    ClickOn(form().hex_button);
-    ASSERT_EQ(sim.Boxes().size(), click);
-    EXPECT_EQ(sim.Boxes().back().text, kAccessDenied);
-    EXPECT_EQ(sim.ClipboardText(), before);
-    ExpectNothingHeld();
-  }
-  ExpectUsable();
-}
+const Closing kClosings[] = {
+    {"CloseButton", CloseBy::kCloseButton},
+    {"CloseMessageDuringADrag", CloseBy::kCloseMessageDuringADrag},
+    {"TwoCloseRequests", CloseBy::kTwoCloseRequests},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, Close, ::testing::ValuesIn(kClosings),
+                         [](const ::testing::TestParamInfo<Closing>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // A resource the system refuses while the program starts: the error box says
 // what could not be made and why, and the program ends with a failure
 // status, leaving no window behind.
 struct RefusedAtStart {
   const char* name;
-  void (SimDesktop::*refuse)(bool);
+  void (*refuse)(SimDesktop&);
   const char* box_text;
 };
 
@@ -538,15 +593,16 @@ constexpr const char* kOutOfMemory =
     "\r\nNot enough memory resources are available to process this command.";
 
 const RefusedAtStart kRefusedAtStart[] = {
-    {"Window", &SimDesktop::FailWindows, "Could not create a window."},
-    {"ZoomBitmap", &SimDesktop::FailBitmaps, "Could not create a bitmap of 24 x 24 pixels."},
-    {"MagnifierBuffer", &SimDesktop::FailPixelBuffers,
+    {"Window", [](SimDesktop& s) { s.FailWindows(true); }, "Could not create a window."},
+    {"MagnifierBuffer", [](SimDesktop& s) { s.FailPixelBuffersAfter(0); },
      "Could not create a pixel buffer of 48 x 48 pixels."},
+    {"SampledSquare", [](SimDesktop& s) { s.FailPixelBuffersAfter(1); },
+     "Could not create a pixel buffer of 12 x 12 pixels."},
 };
 
 class ResourceRefusedAtStart : public TintovaTest,
                                public ::testing::WithParamInterface<RefusedAtStart> {
-  void BeforeStart() override { (sim.*GetParam().refuse)(true); }
+  void BeforeStart() override { GetParam().refuse(sim); }
 };
 
 TEST_P(ResourceRefusedAtStart, ShowsWhyAndEndsWithAFailureStatus) {

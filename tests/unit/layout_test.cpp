@@ -180,7 +180,6 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
-    EXPECT_TRUE(Find(&form(), inherits)->ParentFont()) << inherits;
     EXPECT_EQ(Find(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
   EXPECT_EQ(form().title_label->EffectiveFont(),
@@ -196,20 +195,31 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().magnifier->Buffer().font.height, -11);
 }
 
-class MissingCursorsTest : public TintovaTest {
-  void BeforeStart() override {
-    sim.RefuseCursors([](const platform::CursorImage&) { return true; });
-  }
-};
-
-TEST_F(MissingCursorsTest, MissingCursorsShowTheSystemArrow) {
-  EXPECT_EQ(TheScreen()->Cursors(1), SimDesktop::kArrow);
-  EXPECT_EQ(TheScreen()->Cursors(2), SimDesktop::kArrow);
-  MoveOnto(form().swatch);
-  EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  sim.Press();
-  EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
+  const auto& calls = sim.Calls();
+  auto position = [&](const std::string& call, std::size_t from = 0) {
+    return std::find(calls.begin() + static_cast<long>(from), calls.end(), call) - calls.begin();
+  };
+  const auto first_cursor = position("CreateCursor");
+  const auto second_cursor = position("CreateCursor", first_cursor + 1);
+  const auto square = position("CreatePixelBuffer", second_cursor);
+  const auto shown = position("ShowWindow");
+  EXPECT_LT(position("CreateWindow"), first_cursor);
+  EXPECT_LT(first_cursor, second_cursor);
+  EXPECT_LT(second_cursor, square);
+  EXPECT_LT(square, shown);
+  EXPECT_LT(shown, static_cast<long>(calls.size()));
+  EXPECT_EQ(TheScreen()->Cursors(1), PickCursorOf(sim));
+  EXPECT_EQ(TheScreen()->Cursors(2), DragCursorOf(sim));
+  EXPECT_EQ(form().swatch->Cursor(), 1);
+  EXPECT_EQ(form().magnifier->Cursor(), 1);
+  EXPECT_TRUE(form().picker().FirstPick());
+  EXPECT_FALSE(form().picker().Dragging());
+  ASSERT_NE(form().picker().Square(), nullptr);
+  EXPECT_EQ(form().picker().Square()->Width(), 12);
+  EXPECT_EQ(form().picker().Square()->Height(), 12);
+  EXPECT_NE(form().picker().ScreenCanvas(), nullptr);
+  EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
@@ -225,17 +235,6 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   for (const auto& [message, shown] : cases) {
     EXPECT_EQ(Application::ErrorBoxText(message), shown) << message;
   }
-}
-
-TEST_F(TintovaTest, EscapedExceptionIsShownAndTheProgramRunsOn) {
-  sim.FailScreenContext(true);
-  DragTo({400, 300});
-  ASSERT_EQ(sim.Boxes().size(), 1u);
-  EXPECT_EQ(sim.Boxes()[0].text, "Canvas does not allow drawing.");
-  EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
-  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
-  EXPECT_EQ(sim.Boxes()[0].owner, form().Window());
-  EXPECT_FALSE(sim.QuitPosted());
 }
 
 }  // namespace

@@ -627,13 +627,15 @@ class Program {
               : shown == pick_cursor_     ? Shape::kPick
               : shown == drag_cursor_     ? Shape::kDrag
                                           : Shape::kOther;
-    for (const std::string& call : sim_.Calls()) o.samples += call == "GetDC" ? 1 : 0;
+    for (const std::string& call : sim_.Calls()) o.samples += call == "ScreenRead" ? 1 : 0;
     return o;
   }
 
   // What must hold after any input: nothing held, nothing reported.
   std::string Leftovers() const {
-    if (sim_.ScreenContextsHeld() != 0) return "a screen context is still held";
+    // A drag holds the screen while its capture lasts, and nothing else does.
+    const int may_hold = sim_.CaptureOwner() == tintova::g_main_window->Window() ? 1 : 0;
+    if (sim_.ScreenContextsHeld() > may_hold) return "a screen context is held outside a drag";
     if (!sim_.Boxes().empty()) return "an error box showed: " + sim_.Boxes().back().text;
     if (sim_.ClipboardOpen()) return "the clipboard was left open";
     if (sim_.LiveBlocks() != 0) return "a memory block was left behind";

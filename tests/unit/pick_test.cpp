@@ -15,10 +15,11 @@ constexpr Point kBareDesktop{900, 650};  // bare desktop: no window of the progr
 enum class Where { kSwatch, kAtPick, kNearPick, kScreenOrigin, kAtDesktop, kMagnifier };
 
 // The platform calls that tell what the pick handlers did: pointer reads and
-// jumps, capture, cursor changes, and GetDC for each sample taken.
+// jumps, capture, cursor changes, and the one read of the screen that each
+// sample takes.
 std::vector<std::string> PickCalls(const std::vector<std::string>& calls) {
   return CallsAmong(calls, {"GetCursorPos", "SetCursorPos", "SetCapture", "ReleaseCapture",
-                            "SetCursor", "RefreshCursor", "GetDC"});
+                            "SetCursor", "RefreshCursor", "ScreenRead"});
 }
 
 class PickTest : public TintovaTest {
@@ -122,7 +123,7 @@ const Transition kTransitions[] = {
     {"LaterPressJumpsToThePickAndSamplesIt",
      [](PickTest& t) { t.Idle(); },
      [](PickTest& t) { t.sim.Press(MouseButton::kMiddle); },
-     {"GetCursorPos", "SetCursorPos", "SetCursor", "SetCapture", "GetCursorPos", "GetDC"},
+     {"GetCursorPos", "SetCursorPos", "SetCursor", "SetCapture", "GetCursorPos", "ScreenRead"},
      false,
      true,
      true,
@@ -131,7 +132,7 @@ const Transition kTransitions[] = {
     {"PressEndsAStrandedDragWithAFreshStart",
      [](PickTest& t) { t.Stranded(); },
      [](PickTest& t) { t.sim.Press(); },
-     {"SetCapture", "GetCursorPos", "SetCursorPos", "SetCapture", "GetCursorPos", "GetDC"},
+     {"SetCapture", "GetCursorPos", "SetCursorPos", "SetCapture", "GetCursorPos", "ScreenRead"},
      false,
      true,
      true,
@@ -142,7 +143,7 @@ const Transition kTransitions[] = {
      [](PickTest& t) {
        t.sim.MoveTo({kPicked.x + 10, kPicked.y + 20});
      },
-     {"GetCursorPos", "GetDC"},
+     {"GetCursorPos", "ScreenRead"},
      false,
      true,
      true,
@@ -235,7 +236,7 @@ const Transition kTransitions[] = {
        t.sim.MoveTo(tintova::g_main_window->magnifier->ClientToScreen({5, 5}));
      },
      [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
-     {"GetCursorPos", "GetDC"},
+     {"GetCursorPos", "ScreenRead"},
      true,
      false,
      false,
@@ -382,7 +383,7 @@ TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   sim.Press();
   sim.Release();
   const auto calls = PickCalls(sim.Calls());
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetDC"), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ScreenRead"), 2);
   EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
   EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);

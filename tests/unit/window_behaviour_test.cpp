@@ -159,14 +159,6 @@ TEST_F(WindowTest, MinimizeAndRestoreKeepPlaceAndBand) {
   EXPECT_TRUE(form().Window()->IsTopmost());
 }
 
-TEST_F(WindowTest, CloseButtonEndsTheProgram) {
-  ClickOn(form().close_button);
-  EXPECT_TRUE(sim.QuitPosted());
-  EXPECT_EQ(sim.ExitCode(), 0);
-  EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
-  EXPECT_EQ(tintova::g_main_window->picker().ZoomBitmap(), nullptr);
-}
-
 TEST_F(WindowTest, FlatButtonsShowAFrameOnlyUnderThePointer) {
   const auto highlight = ResolveColor(kButtonHighlight);
   const auto shadow = ResolveColor(kButtonShadow);

@@ -32,12 +32,18 @@ ColorRef SimSysColor(int index) {
 }
 
 // The whole-screen surface: reads compose the desktop; drawing on it is lost.
+// Every read of it (a copy, a pixel) is logged as "ScreenRead".
 class SimScreenSurface final : public MemorySurface {
  public:
-  explicit SimScreenSurface(const SimDesktop& desktop, const bool& fail_reads)
+  SimScreenSurface(SimDesktop& desktop, const bool& fail_reads)
       : MemorySurface(0, 0, false), desktop_(desktop), fail_reads_(fail_reads) {}
   ColorRef GetPixel(Point p) const override {
+    desktop_.Log("ScreenRead");
     return fail_reads_ ? base::kInvalidColor : desktop_.ScreenPixel(p);
+  }
+  bool BeginCopy() const override {
+    desktop_.Log("ScreenRead");
+    return !fail_reads_;
   }
   ColorRef CopySource(Point p) const override {
     const ColorRef c = desktop_.ScreenPixel(p);
@@ -45,7 +51,7 @@ class SimScreenSurface final : public MemorySurface {
   }
 
  private:
-  const SimDesktop& desktop_;
+  SimDesktop& desktop_;
   const bool& fail_reads_;
 };
 
@@ -513,21 +519,13 @@ void SimDesktop::ReleaseScreen(Surface* /*screen*/) {
   --screen_contexts_held_;
 }
 
-std::unique_ptr<Surface> SimDesktop::CreateBitmap(int width, int height) {
-  Log("CreateBitmap");
-  if (fail_bitmaps_) {
-    last_error_ = 8;
-    return nullptr;
-  }
-  return std::make_unique<CountedSurface>(width, height, false, live_surfaces_);
-}
-
 std::unique_ptr<Surface> SimDesktop::CreatePixelBuffer(int width, int height) {
   Log("CreatePixelBuffer");
-  if (fail_pixel_buffers_) {
+  if (pixel_buffers_until_refused_ == 0) {
     last_error_ = 8;
     return nullptr;
   }
+  if (pixel_buffers_until_refused_ > 0) --pixel_buffers_until_refused_;
   return std::make_unique<CountedSurface>(width, height, true, live_surfaces_);
 }
 
@@ -538,10 +536,16 @@ bool SimDesktop::Failing(ClipboardStep step) {
   return true;
 }
 
+void SimDesktop::Wait(int milliseconds) {
+  Log("Sleep");
+  waited_ms_ += milliseconds;
+}
+
 bool SimDesktop::OpenClipboard() {
   Log("OpenClipboard");
   if (Failing(ClipboardStep::kOpen)) return false;
-  if (clipboard_held_elsewhere_) {
+  if (clipboard_held_elsewhere_ != 0) {
+    if (clipboard_held_elsewhere_ > 0) --clipboard_held_elsewhere_;
     last_error_ = 5;
     return false;
   }

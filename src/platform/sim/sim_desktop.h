@@ -80,16 +80,20 @@ class SimDesktop final : public Platform {
   // GetCursorPos fails: the read gives the zeroed point, as the Win32
   // backend hands it on.
   void FailCursorReads(bool fail) { fail_cursor_reads_ = fail; }
-  // The system refuses windows, bitmaps or pixel buffers (out of memory):
-  // the call gives null and the last error 8, as Win32 does.
+  // The system refuses windows or pixel buffers (out of memory): the call
+  // gives null and the last error 8, as Win32 does. Pixel buffers are
+  // refused once `made` more have been made.
   void FailWindows(bool fail) { fail_windows_ = fail; }
-  void FailBitmaps(bool fail) { fail_bitmaps_ = fail; }
-  void FailPixelBuffers(bool fail) { fail_pixel_buffers_ = fail; }
+  void FailPixelBuffersAfter(int made) { pixel_buffers_until_refused_ = made; }
   void FailScreenContext(bool fail) { fail_screen_ = fail; }
+  // Reads of the screen fail: a pixel read gives the invalid colour, a copy
+  // leaves its destination as it was.
   void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
   void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
   void ClearClipboardFaults() { clipboard_faults_.clear(); }
-  void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held; }
+  void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held ? -1 : 0; }
+  // Another program holds the clipboard open for the next `opens` attempts.
+  void HoldClipboardElsewhereFor(int opens) { clipboard_held_elsewhere_ = opens; }
   void SetErrorDescription(std::uint32_t code, std::string text);
   // CreateCursor refuses the pictures for which `refuse` holds (null: none).
   void RefuseCursors(std::function<bool(const CursorImage&)> refuse) {
@@ -122,6 +126,8 @@ class SimDesktop final : public Platform {
   // Blocks allocated and neither freed nor handed to the clipboard.
   int LiveBlocks() const { return static_cast<int>(blocks_.size()); }
   int ScreenContextsHeld() const { return screen_contexts_held_; }
+  // How long the program has blocked its thread in all (Wait).
+  int WaitedMs() const { return waited_ms_; }
   bool QuitPosted() const { return quit_posted_; }
   int ExitCode() const { return exit_code_; }
   // The visible window deepest under a desktop point, or null.
@@ -150,12 +156,12 @@ class SimDesktop final : public Platform {
   void RefreshCursor() override;
   Surface* AcquireScreen() override;
   void ReleaseScreen(Surface* screen) override;
-  std::unique_ptr<Surface> CreateBitmap(int width, int height) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override { return SimSysColor(index); }
   void ReleaseFonts() override { Log("ReleaseFonts"); }
   MonitorInfo PrimaryMonitor() override;
   MonitorInfo MonitorNearest(const Rect& r) override;
+  void Wait(int milliseconds) override;
   bool OpenClipboard() override;
   bool EmptyClipboard() override;
   MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;
@@ -169,6 +175,7 @@ class SimDesktop final : public Platform {
 
  private:
   friend class SimWindow;
+  friend class SimScreenSurface;
   struct Message {
     enum class Kind : std::uint8_t { kMove, kButton, kNotify } kind = Kind::kMove;
     MouseButton button = MouseButton::kLeft;
@@ -223,8 +230,7 @@ class SimDesktop final : public Platform {
   bool refuse_topmost_ = false;
   bool fail_cursor_reads_ = false;
   bool fail_windows_ = false;
-  bool fail_bitmaps_ = false;
-  bool fail_pixel_buffers_ = false;
+  int pixel_buffers_until_refused_ = -1;  // negative: never refused
   bool fail_screen_ = false;
   bool fail_pixel_reads_ = false;
   std::unique_ptr<SimScreenSurface> screen_;
@@ -237,7 +243,8 @@ class SimDesktop final : public Platform {
   // Clipboard.
   std::map<ClipboardStep, std::uint32_t> clipboard_faults_;
   std::map<std::uint32_t, std::string> descriptions_;
-  bool clipboard_held_elsewhere_ = false;
+  int clipboard_held_elsewhere_ = 0;  // opens still refused; negative: all of them
+  int waited_ms_ = 0;
   bool clipboard_open_ = false;
   std::optional<std::string> clipboard_text_;
   std::vector<char> clipboard_block_;

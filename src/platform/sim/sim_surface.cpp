@@ -76,6 +76,7 @@ void MemorySurface::StretchCopy(const Rect& dst_rect, const Surface& src, const 
   const auto& source = static_cast<const MemorySurface&>(src);
   const Rect clip = dst_rect.Intersect({0, 0, width_, height_});
   if (dst_rect.Width() <= 0 || dst_rect.Height() <= 0) return;
+  if (!source.BeginCopy()) return;
   for (int y = clip.top; y < clip.bottom; ++y) {
     const int sy = src_rect.top + (y - dst_rect.top) * src_rect.Height() / dst_rect.Height();
     for (int x = clip.left; x < clip.right; ++x) {

@@ -34,6 +34,9 @@ class MemorySurface : public Surface {
 
   // What a copy from this surface reads at a point: black where it has nothing.
   virtual ColorRef CopySource(Point p) const;
+  // A copy from this surface begins; false when it cannot be read, and the
+  // copy then leaves its destination as it was.
+  virtual bool BeginCopy() const { return true; }
 
  protected:
   void Put(Point p, ColorRef color, const Rect& clip);

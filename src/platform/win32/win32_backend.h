@@ -49,7 +49,7 @@ class DcSurface : public Surface {
 };
 
 // A bitmap selected into a memory context of its own; both are owned.
-// `bits` are the pixels of a DIB section, null for a display bitmap.
+// `bits` are the pixels of its DIB section.
 class MemorySurface final : public DcSurface {
  public:
   MemorySurface(FontCache& fonts, UniqueMemoryDc dc, UniqueBitmap bitmap,
@@ -179,13 +179,13 @@ class Win32Platform final : public Platform {
 
   Surface* AcquireScreen() override;
   void ReleaseScreen(Surface* screen) override;
-  std::unique_ptr<Surface> CreateBitmap(int width, int height) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override;
   void ReleaseFonts() override { fonts_.Clear(); }
   MonitorInfo PrimaryMonitor() override;
   MonitorInfo MonitorNearest(const Rect& r) override;
 
+  void Wait(int milliseconds) override;
   bool OpenClipboard() override;
   bool EmptyClipboard() override;
   MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;

@@ -256,17 +256,6 @@ POINT Win32Platform::PointerForCursorQuery() const noexcept {
   return {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
 }
 
-std::unique_ptr<Surface> Win32Platform::CreateBitmap(int width, int height) {
-  // A zero-sized bitmap is a valid request; GDI wants at least one pixel.
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  const WindowDc screen(nullptr);
-  UniqueMemoryDc dc(::CreateCompatibleDC(screen.Get()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), width, height));
-  if (!dc || !bitmap) return nullptr;
-  return std::make_unique<MemorySurface>(fonts_, std::move(dc), std::move(bitmap), nullptr);
-}
-
 std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
@@ -299,6 +288,8 @@ void Win32Platform::ReleaseScreen(Surface* screen) {
 }
 
 ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
+
+void Win32Platform::Wait(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
 
