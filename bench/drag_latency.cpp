@@ -53,12 +53,12 @@ Image MakePattern() {
 // What the magnifier shows with the pointer at `at`: screen pixel
 // (at.x - 5 + u / 4, at.y - 5 + v / 4) at view pixel (u, v).
 Image ExpectedView(Point at) {
-  const Rect view = layout::kMagnifierView;
+  const Rect view = layout::MagnifierView();
   Image image(view.width, view.height);
   for (int v = 0; v < view.height; ++v) {
     for (int u = 0; u < view.width; ++u) {
-      image.At(u, v) = PatternColor({at.x - layout::kCaptureBefore + u / layout::kZoom,
-                                     at.y - layout::kCaptureBefore + v / layout::kZoom});
+      image.At(u, v) = PatternColor({at.x - layout::CaptureBefore() + u / layout::kZoom,
+                                     at.y - layout::CaptureBefore() + v / layout::kZoom});
     }
   }
   return image;
@@ -77,7 +77,7 @@ Point PathPoint(int i) {
 // Polls the magnifier until it shows `expected`; the time from `start`, or
 // a negative figure when it did not come in time.
 double WaitForView(e2e::XDesktop& desktop, const Image& expected, Clock::time_point start) {
-  const Rect view = layout::OnScreen(layout::kMagnifierView);
+  const Rect view = layout::OnScreen(layout::MagnifierView());
   const auto deadline = start + kMoveTimeout;
   for (;;) {
     const bool shown = desktop.Grab(view) == expected;
@@ -106,7 +106,7 @@ int Run(int moves) {
   }
   // The drag origin is read when the press is handled: wait for the pick
   // cursor over the swatch before the press and for the drag cursor after.
-  const Point swatch = layout::OnScreen(layout::kSwatch.Center());
+  const Point swatch = layout::OnScreen(layout::Swatch().Center());
   const auto cursor_before = desktop.Cursor().argb;
   desktop.MoveTo(swatch);
   if (!e2e::WaitFor([&] { return !(desktop.Cursor().argb == cursor_before); })) {

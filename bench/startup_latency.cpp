@@ -53,7 +53,7 @@ double Median(std::vector<double> samples) {
 
 int Run(int runs) {
   e2e::XDesktop desktop;
-  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
+  const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   // Far from the window, so that no hover changes what it shows.
   desktop.MoveTo({1000, 700});
   const char* const exes[] = {"minimal_window.exe", "tintova.exe"};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cursor_figures.h"
 #include "e2e/program.h"
 #include "e2e/x_desktop.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 using layout::OnScreen;
 
-// Where the test pattern lies: away from the program, so it never covers it.
-constexpr Rect kPatternBounds{500, 300, 256, 256};
+// Where the test pattern lies: away from the program at every scale, so it never covers it.
+constexpr Rect kPatternBounds{700, 400, 256, 256};
 
 // Two test patterns; each gives every pixel its own colour, and no pixel has the same colour in
 // both.
@@ -42,126 +43,26 @@ Pixel PatternAt(const Image& pattern, Point on_screen) {
   return pattern.At(on_screen.x - kPatternBounds.x, on_screen.y - kPatternBounds.y);
 }
 
-// What the magnifier shows with the hotspot on `on_screen`: the 12x12 pixels around it, each as a
-// 4x4 block.
+// What the magnifier shows with the hotspot on `on_screen`: the N x N pixels around it, the
+// hotspot's (c, c), each as a 4x4 block.
 Image MagnifiedAround(const Image& pattern, Point on_screen) {
-  const int size = layout::kCapture * layout::kZoom;
+  const int size = layout::Capture() * layout::kZoom;
+  const int before = layout::CaptureBefore();
   Image view(size, size);
   for (int v = 0; v < size; ++v) {
     for (int u = 0; u < size; ++u) {
-      view.At(u, v) =
-          PatternAt(pattern, {on_screen.x - layout::kCaptureBefore + u / layout::kZoom,
-                              on_screen.y - layout::kCaptureBefore + v / layout::kZoom});
+      view.At(u, v) = PatternAt(pattern, {on_screen.x - before + u / layout::kZoom,
+                                          on_screen.y - before + v / layout::kZoom});
     }
   }
   return view;
 }
 
-// The cursor figures, one character a pixel: 'X' black, 'o' white, '.' transparent; pixels
-// beyond the rows given are transparent.
-struct CursorFigure {
-  const char* name;
-  Point hotspot;
-  int image_size;  // the cursor image's width and height; 0: any that holds the rows
-  std::vector<const char*> rows;
-};
-
-// A cross-hair whose arms meet an octagonal ring around an open centre.
-// clang-format off
-const CursorFigure kPickCursor{"the pick cursor", {10, 10}, 0, {
-    "..........X..........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XXX.........",
-    ".......XX...XX.......",
-    ".......X.....X.......",
-    ".XXXXXX.......XXXXXX.",
-    "XoooooX.......XoooooX",
-    ".XXXXXX.......XXXXXX.",
-    ".......X.....X.......",
-    ".......XX...XX.......",
-    ".........XXX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    "..........X..........",
-}};
-// clang-format on
-
-// A square frame around the 12x12 pixels that the magnifier shows, with a tick on each side.
-// clang-format off
-const CursorFigure kDragCursor{"the drag cursor", {12, 12}, 32, {
-    "............oo............",
-    "............XX............",
-    "............XX............",
-    "............XX............",
-    "...........oXXo...........",
-    ".....oooooooooooooooo.....",
-    ".....oXXXXXXXXXXXXXXo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    "....ooX............Xoo....",
-    "oXXXXoX............XoXXXXo",
-    "oXXXXoX............XoXXXXo",
-    "....ooX............Xoo....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oXXXXXXXXXXXXXXo.....",
-    ".....oooooooooooooooo.....",
-    "...........oXXo...........",
-    "............XX............",
-    "............XX............",
-    "............XX............",
-    "............oo............",
-}};
-// clang-format on
-
-// Faults of the X cursor against a figure: the hotspot, then every pixel (black and white exact,
-// transparent with alpha 0).
-std::string CursorFaults(const CursorImage& cursor, const CursorFigure& figure) {
-  std::ostringstream faults;
-  const int size = static_cast<int>(figure.rows.size());
-  const bool size_fits =
-      figure.image_size == 0
-          ? cursor.argb.width >= size && cursor.argb.height >= size
-          : cursor.argb.width == figure.image_size && cursor.argb.height == figure.image_size;
-  if (!size_fits) {
-    faults << "the cursor is " << cursor.argb.width << "x" << cursor.argb.height;
-    return faults.str();
-  }
-  if (cursor.hotspot != figure.hotspot) faults << " hotspot " << cursor.hotspot << ";";
-  int wrong = 0;
-  for (int y = 0; y < cursor.argb.height; ++y) {
-    for (int x = 0; x < cursor.argb.width; ++x) {
-      const char want = (x < size && y < size) ? figure.rows[y][x] : '.';
-      const Pixel p = cursor.argb.At(x, y);
-      const bool fits = want == 'X'   ? p == 0xFF000000u
-                        : want == 'o' ? p == 0xFFFFFFFFu
-                                      : Alpha(p) == 0;
-      if (!fits && ++wrong <= 6) {
-        faults << " (" << x << "," << y << ") is " << std::hex << p << std::dec << " for '" << want
-               << "';";
-      }
-    }
-  }
-  if (wrong > 0) faults << " " << wrong << " pixels wrong";
-  return faults.str();
-}
-
 class DragTest : public testing::Test {
  protected:
   // The press point on the swatch and a point of the pattern far from its edges.
-  static constexpr Point kSwatchCentre = OnScreen(layout::kSwatch.Center());
-  static constexpr Point kPick{620, 410};
+  const Point kSwatchCentre = OnScreen(layout::Swatch().Center());
+  static constexpr Point kPick{820, 510};
   static constexpr Point kRestingPoint{100, 650};
 
   void SetUp() override {
@@ -187,8 +88,8 @@ class DragTest : public testing::Test {
     })) << "the magnifier did not show the prompt at the start";
   }
 
-  Image Swatch() { return desktop_.Grab(OnScreen(layout::kSwatchInterior)); }
-  Image Magnifier() { return desktop_.Grab(OnScreen(layout::kMagnifierView)); }
+  Image Swatch() { return desktop_.Grab(OnScreen(layout::SwatchInterior())); }
+  Image Magnifier() { return desktop_.Grab(OnScreen(layout::MagnifierView())); }
 
   testing::AssertionResult MovePointerTo(Point p) {
     desktop_.MoveTo(p);
@@ -205,12 +106,12 @@ class DragTest : public testing::Test {
     return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
   }
 
-  testing::AssertionResult CursorBecomes(const CursorFigure& figure) {
+  testing::AssertionResult CursorBecomes(CursorKind kind) {
     std::string faults;
-    if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), figure)).empty(); })) {
+    if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
       return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the X cursor is not " << figure.name << ": " << faults;
+    return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
   }
 
   // Polls until the magnifier and the swatch show what the picker sees with its hotspot on `p`.
@@ -240,7 +141,7 @@ class DragTest : public testing::Test {
   testing::AssertionResult PressOnSwatch() {
     if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
     held_.emplace(desktop_.Press());
-    if (auto cursor = CursorBecomes(kDragCursor); !cursor) {
+    if (auto cursor = CursorBecomes(CursorKind::kDrag); !cursor) {
       return cursor << " after the press on the swatch";
     }
     return testing::AssertionSuccess();
@@ -276,13 +177,13 @@ TEST_F(DragTest, PickCursorShowsOverTheSwatch) {
   const bool shown = WaitFor([&] {
     desktop_.MoveTo(kSwatchCentre + Point{step % 2, step % 2});
     ++step;
-    faults = CursorFaults(desktop_.Cursor(), kPickCursor);
+    faults = CursorFaults(desktop_.Cursor(), CursorKind::kPick);
     return faults.empty();
   });
   EXPECT_TRUE(shown) << "the X cursor over the swatch is not the pick cursor: " << faults;
 }
 
-// Points of the pattern where the 12x12 neighbourhood touches its edges, and one inside.
+// Points of the pattern where the N x N neighbourhood touches its edges, and one inside.
 class DragSampleTest : public DragTest, public testing::WithParamInterface<Point> {};
 
 TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
@@ -290,16 +191,17 @@ TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
   ASSERT_TRUE(PressOnSwatch());
   ASSERT_TRUE(MovePointerTo(p));
   EXPECT_TRUE(ShowsSampleAt(first_, p));
-  EXPECT_TRUE(CursorBecomes(kDragCursor)) << "over another client during the drag";
+  EXPECT_TRUE(CursorBecomes(CursorKind::kDrag)) << "over another client during the drag";
   Release();
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
 }
 
+// The edge points suit every scale up to 200 %: c is at most 11 and N - c at most 13.
 INSTANTIATE_TEST_SUITE_P(PatternPoints, DragSampleTest,
-                         testing::Values(Point{kPatternBounds.x + 5, kPatternBounds.y + 5},
-                                         Point{620, 410},
-                                         Point{kPatternBounds.x + kPatternBounds.width - 7,
-                                               kPatternBounds.y + kPatternBounds.height - 7}),
+                         testing::Values(Point{kPatternBounds.x + 11, kPatternBounds.y + 11},
+                                         Point{820, 510},
+                                         Point{kPatternBounds.x + kPatternBounds.width - 13,
+                                               kPatternBounds.y + kPatternBounds.height - 13}),
                          [](const testing::TestParamInfo<Point>& point) {
                            return "At" + std::to_string(point.param.x) + "x" +
                                   std::to_string(point.param.y);
@@ -326,8 +228,10 @@ TEST_F(DragTest, NextPressJumpsToTheLastPickAndSamplesItAfresh) {
 // A press in the magnifier takes the colour of the magnified pixel under the pointer.
 struct MagnifierPress {
   const char* name;
-  bool pick_first;               // a drag to kPick before the press
-  std::optional<Point> in_view;  // the pressed view pixel; none: a pixel of the prompt text
+  bool pick_first;  // a drag to kPick before the press
+  // The pressed view pixel, in pixels of the 96-DPI view (47 is the last); none: a pixel of the
+  // prompt text.
+  std::optional<Point> in_view;
 };
 
 void PrintTo(const MagnifierPress& press, std::ostream* out) { *out << press.name; }
@@ -340,8 +244,13 @@ TEST_P(MagnifierPressTest, SwatchTakesTheMagnifiedPixelAndTheMagnifierStays) {
     ASSERT_TRUE(PickAt(kPick));
   }
   const Image before = Magnifier();
-  std::optional<Point> in_view = press.in_view;
-  if (!in_view) {
+  std::optional<Point> in_view;
+  if (press.in_view) {
+    // The last device pixel of that layout pixel, within the view.
+    const int last = layout::MagnifierView().width - 1;
+    const Point p = Scaled(*press.in_view + Point{1, 1});
+    in_view = Point{std::min(p.x - 1, last), std::min(p.y - 1, last)};
+  } else {
     const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
     for (int i = 0; i < before.width * before.height && !in_view; ++i) {
       if (before.pixels[i] == text) in_view = Point{i % before.width, i / before.width};
@@ -351,7 +260,7 @@ TEST_P(MagnifierPressTest, SwatchTakesTheMagnifiedPixelAndTheMagnifierStays) {
   const Pixel expected = before.At(in_view->x, in_view->y);
   ASSERT_FALSE(Swatch().AllPixelsAre(expected)) << "the swatch shows the colour already";
 
-  ASSERT_TRUE(MovePointerTo(OnScreen(layout::kMagnifierView.Origin() + *in_view)));
+  ASSERT_TRUE(MovePointerTo(OnScreen(layout::MagnifierView().Origin() + *in_view)));
   held_.emplace(desktop_.Press());
   EXPECT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(expected); }))
       << "the swatch did not take " << RgbText(expected) << " from view pixel " << *in_view;
