@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -28,6 +29,10 @@ std::string ReadClipboardText(platform::Platform& platform);
 // Whether a window is minimised, and restoring it as a user does.
 bool IsMinimized(const platform::NativeWindow& window);
 void Restore(platform::NativeWindow& window);
+
+// The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
+void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested);
 
 namespace contract {
 
@@ -52,6 +57,7 @@ class RecordingListener final : public platform::WindowListener {
   int paints = 0;
   std::vector<platform::MouseEvent> mouse;
   std::vector<int> notifications;
+  std::vector<std::pair<int, Rect>> dpi_changes;
 
   void OnPaint(platform::Surface& surface) override {
     ++paints;
@@ -59,6 +65,9 @@ class RecordingListener final : public platform::WindowListener {
   }
   void OnMouse(const platform::MouseEvent& event) override { mouse.push_back(event); }
   void OnNotification(int code) override { notifications.push_back(code); }
+  void OnDpiChanged(int dpi, const Rect& suggested) override {
+    dpi_changes.emplace_back(dpi, suggested);
+  }
 
   // The client point of the last move reported, if any.
   bool MovedTo(Point client) const {

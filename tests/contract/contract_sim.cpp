@@ -21,3 +21,8 @@ bool IsMinimized(const platform::NativeWindow& window) {
 void Restore(platform::NativeWindow& window) {
   platform::sim::SimDesktop::Window(window).Restore();
 }
+
+void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested) {
+  static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);
+}

@@ -17,3 +17,8 @@ bool IsMinimized(const platform::NativeWindow& window) {
 }
 
 void Restore(platform::NativeWindow& window) { platform::win32::Restore(window); }
+
+void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested) {
+  platform::win32::SendDpiChange(window, dpi, suggested);
+}

@@ -94,6 +94,17 @@ TEST_F(WindowContract, NotificationsArriveLaterInTheOrderPosted) {
   EXPECT_EQ(popup->listener.notifications, (std::vector<int>{3, 1, 2}));
 }
 
+TEST_F(WindowContract, DpiChangeReachesTheListenerWithTheSuggestedPlace) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const Rect suggested = Rect::FromSize(310, 160, 75, 60);
+  SendDpiChange(platform(), *popup->window, 144, suggested);
+  ASSERT_EQ(popup->listener.dpi_changes.size(), 1u);
+  EXPECT_EQ(popup->listener.dpi_changes[0].first, 144);
+  EXPECT_EQ(popup->listener.dpi_changes[0].second, suggested);
+  EXPECT_EQ(popup->window->Bounds(), kBounds) << "the window moves only when told to";
+}
+
 TEST_F(WindowContract, MessageLoopDeliversWhatWasQueuedThenReturnsTheQuitCode) {
   const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
   ASSERT_NE(popup, nullptr);

@@ -74,4 +74,12 @@ void Win32Platform::DestroyCursor(CursorId cursor) {
   if (cursor != 0) ::DestroyCursor(reinterpret_cast<HCURSOR>(cursor));
 }
 
+void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
+  const HWND hwnd = static_cast<Win32Window&>(window).hwnd();
+  RECT rect{suggested.left, suggested.top, suggested.right, suggested.bottom};
+  if (hwnd) {
+    ::SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+  }
+}
+
 }  // namespace platform::win32

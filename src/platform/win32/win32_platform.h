@@ -28,5 +28,9 @@ void Restore(NativeWindow& window);
 // For tests: the text (CF_TEXT) on the clipboard, "" when there is none.
 std::string ReadClipboardText();
 
+// For tests: the report that the system sends a window when it comes to stand on a screen of
+// another scale (WM_DPICHANGED), which Wine never sends by itself.
+void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
+
 }  // namespace win32
 }  // namespace platform
