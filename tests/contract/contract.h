@@ -30,6 +30,11 @@ std::string ReadClipboardText(platform::Platform& platform);
 bool IsMinimized(const platform::NativeWindow& window);
 void Restore(platform::NativeWindow& window);
 
+// Gives the desktop these monitors (the first the primary one) where the
+// backend can; a real system keeps its own. True when the desktop's monitors
+// are these, in any order.
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors);
+
 // The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested);

@@ -22,6 +22,11 @@ void Restore(platform::NativeWindow& window) {
   platform::sim::SimDesktop::Window(window).Restore();
 }
 
+bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors) {
+  static_cast<platform::sim::SimDesktop&>(platform).SetMonitors(monitors);
+  return true;
+}
+
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);

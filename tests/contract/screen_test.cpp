@@ -180,5 +180,147 @@ TEST_F(OffScreenContract, ReadsBeyondTheScreenGiveInvalidOrBlack) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A window in the screen's corner shows in a copy that reaches past the
+// corner (under Wine a read beyond the X screen lost the windows on it and
+// gave the bare root).
+TEST_F(OffScreenContract, CopiesAcrossTheScreensCornerKeepTheWindowThere) {
+  const auto corner = OpenPopup(platform(), Rect::FromSize(0, 0, 8, 8), kCyan);
+  ASSERT_NE(corner, nullptr);
+  for (const int scale : {1, 2}) {
+    const int size = 8 * scale;
+    const auto buffer = platform().CreatePixelBuffer(size, size);
+    buffer->FillRect({0, 0, size, size}, kWhite);
+    Surface* screen = platform().AcquireScreen();
+    ASSERT_NE(screen, nullptr);
+    buffer->StretchCopy({0, 0, size, size}, *screen, {-4, -4, 4, 4});
+    platform().ReleaseScreen(screen);
+    int wrong = 0;
+    for (int v = 0; v < size; ++v) {
+      for (int u = 0; u < size; ++u) {
+        const bool on_screen = u / scale >= 4 && v / scale >= 4;
+        if (buffer->GetPixel({u, v}) != (on_screen ? kCyan : kBlack)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << scale << " times";
+  }
+}
+
+// Two monitors in an L: the second, left of the primary and 300 pixels
+// higher, leaves two parts of the virtual screen that no monitor shows (a
+// gap above the primary and one below the second). Runs where the desktop
+// has these monitors: always on the simulator, on a real system only on a
+// desktop set up so.
+constexpr Rect kPrimary{0, 0, 1024, 768};
+constexpr Rect kSecond{-1024, -300, 0, 468};
+
+bool OnAMonitor(Point p) { return kPrimary.Contains(p) || kSecond.Contains(p); }
+
+// A window over both corners where the monitors and the gaps meet, (0, 0)
+// and (0, 468); every pixel has its own colour, none black.
+constexpr Rect kStraddling{-24, -24, 24, 492};
+
+ColorRef StraddlingColor(Point screen) {
+  const int x = screen.x - kStraddling.left;
+  const int y = screen.y - kStraddling.top;
+  return base::Rgb(static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(0x80 | (y >> 8)));
+}
+
+class TwoMonitorContract : public ContractTest {
+ protected:
+  void SetUp() override {
+    if (!UseMonitors(platform(), {kPrimary, kSecond})) {
+      GTEST_SKIP() << "the desktop does not have the two monitors of this case";
+    }
+    const int w = kStraddling.Width();
+    const int h = kStraddling.Height();
+    picture_ = platform().CreatePixelBuffer(w, h);
+    ASSERT_NE(picture_, nullptr);
+    std::uint32_t* pixels = picture_->Pixels();
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        pixels[y * w + x] =
+            base::ToArgb(StraddlingColor({kStraddling.left + x, kStraddling.top + y}));
+      }
+    }
+    listener_.paint = [this, w, h](Surface& s) {
+      s.StretchCopy({0, 0, w, h}, *picture_, {0, 0, w, h});
+    };
+    platform::WindowParams params;
+    params.bounds = kStraddling;
+    params.style = kPopupStyle;
+    params.text = "Two monitors";
+    window_ = platform().CreateWindow(params, listener_);
+    ASSERT_NE(window_, nullptr);
+    window_->Show(true);
+    // NOTE: a window manager may push a new window that lies across monitors
+    // wholly onto one (openbox does); a later move is left where it is asked.
+    window_->SetBounds(kStraddling);
+    for (const Point on_monitor :
+         {Point{-20, -20}, Point{20, 20}, Point{-20, 460}, Point{20, 480}}) {
+      ASSERT_TRUE(WaitFor([&] {
+        return ScreenPixel(platform(), on_monitor) == StraddlingColor(on_monitor);
+      })) << "the window does not show at "
+          << on_monitor.x << "," << on_monitor.y;
+    }
+  }
+
+  // What a copy of `source`, `scale` times enlarged, must show at (u, v).
+  static ColorRef Expected(const Rect& source, int scale, int u, int v) {
+    const Point p{source.left + u / scale, source.top + v / scale};
+    return OnAMonitor(p) ? StraddlingColor(p) : kBlack;
+  }
+
+  // Pixels wrong in a copy of `source`, `scale` times enlarged, over a white buffer.
+  int WrongPixelsInCopy(const Rect& source, int scale) {
+    const int w = source.Width() * scale;
+    const int h = source.Height() * scale;
+    const auto copy = platform().CreatePixelBuffer(w, h);
+    copy->FillRect({0, 0, w, h}, kWhite);
+    Surface* screen = platform().AcquireScreen();
+    if (!screen) return w * h;
+    copy->StretchCopy({0, 0, w, h}, *screen, source);
+    platform().ReleaseScreen(screen);
+    int wrong = 0;
+    for (int v = 0; v < h; ++v) {
+      for (int u = 0; u < w; ++u) {
+        if (copy->GetPixel({u, v}) != Expected(source, scale, u, v)) ++wrong;
+      }
+    }
+    return wrong;
+  }
+
+  std::unique_ptr<Surface> picture_;
+  RecordingListener listener_;
+  std::unique_ptr<platform::NativeWindow> window_;
+};
+
+TEST_F(TwoMonitorContract, CopiesBringBlackFromTheGapsAndExactPixelsFromBothMonitors) {
+  const struct {
+    const char* where;
+    Rect source;
+  } cases[] = {
+      {"where both monitors and the gap above the primary meet", {-8, -8, 8, 8}},
+      {"where both monitors and the gap below the second meet", {-8, 460, 8, 476}},
+      {"across the edge the monitors share", {-6, 200, 6, 212}},
+      {"on the second monitor only", {-20, 100, -4, 116}},
+      {"in the gap above the primary only", {4, -20, 20, -4}},
+  };
+  for (const auto& c : cases) {
+    for (const int scale : {1, 2, 4}) {
+      EXPECT_EQ(WrongPixelsInCopy(c.source, scale), 0) << c.where << ", " << scale << " times";
+    }
+  }
+}
+
+TEST_F(TwoMonitorContract, ReadsInTheGapsGiveTheInvalidColour) {
+  for (const Point p : {Point{0, -1}, Point{20, -20}, Point{-1, 468}, Point{-20, 480}}) {
+    EXPECT_EQ(ScreenPixel(platform(), p), base::kInvalidColor) << p.x << "," << p.y;
+  }
+  for (const Point p : {Point{-1, -1}, Point{0, 0}, Point{-1, 467}, Point{0, 468}}) {
+    EXPECT_EQ(ScreenPixel(platform(), p), StraddlingColor(p)) << p.x << "," << p.y;
+  }
+}
+
 }  // namespace
 }  // namespace contract

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The private desktop of the end-to-end tests: Xvfb on $DISPLAY, openbox on it and a Wine prefix
-# of its own. ctest runs `desktop.sh start` before the tests that need it and `desktop.sh stop`
-# after them. Both are idempotent: `start` first clears whatever a crashed run left behind, and
-# `stop` succeeds when nothing is running.
+# The private desktop of the end-to-end tests: an X server on $DISPLAY, openbox on it and a Wine
+# prefix of its own. ctest runs `desktop.sh start` before the tests that need it and `desktop.sh
+# stop` after them. Both are idempotent: `start` first clears whatever a crashed run left behind,
+# and `stop` succeeds when nothing is running.
+#
+# Two layouts (TINTOVA_DESKTOP_LAYOUT):
+# - `single` (the default): Xvfb with one 1280 x 800 screen.
+# - `two-monitors`: Xorg with the dummy video driver and two 1024 x 768 monitors in an L, which
+#   Wine reports as the primary monitor at (0,0)-(1024,768) and a second one at
+#   (-1024,-300)-(0,468); X coordinates are Wine's plus (1024, 300). Xvfb cannot show monitors
+#   at negative coordinates.
 #
 # The tests at other display scales use prefixes of their own on the same X server: `desktop.sh
 # prefix` makes (once) and starts one, at the DPI in TINTOVA_TEST_DPI, and `desktop.sh prefix-stop`
@@ -17,6 +24,7 @@ set -euo pipefail
 : "${TINTOVA_DESKTOP_DIR:?TINTOVA_DESKTOP_DIR must name a scratch folder}"
 export DISPLAY WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
+layout="${TINTOVA_DESKTOP_LAYOUT:-single}"
 
 display_number="${DISPLAY#:}"
 display_number="${display_number%%.*}"
@@ -24,6 +32,7 @@ lock_file="/tmp/.X${display_number}-lock"
 socket_file="/tmp/.X11-unix/X${display_number}"
 state_dir="$TINTOVA_DESKTOP_DIR"
 xvfb_pid_file="$state_dir/xvfb.pid"
+xorg_pid_file="$state_dir/xorg.pid"
 openbox_pid_file="$state_dir/openbox.pid"
 
 log() { echo "desktop.sh: $*" >&2; }
@@ -93,6 +102,10 @@ stop_desktop() {
     end_process "$pid"
   fi
   rm -f "$xvfb_pid_file"
+  if pid="$(recorded_pid "$xorg_pid_file" Xorg)"; then
+    end_process "$pid"
+  fi
+  rm -f "$xorg_pid_file"
   # A server that ran from another folder, or whose pid file is gone, still holds the display.
   if [[ -f "$lock_file" ]]; then
     pid="$(tr -dc '0-9' <"$lock_file")"
@@ -115,6 +128,68 @@ start_xvfb() {
   if ! poll 100 xdpyinfo; then
     log "Xvfb did not answer on $DISPLAY"
     cat "$state_dir/xvfb.log" >&2 || true
+    return 1
+  fi
+}
+
+# The two monitors of the `two-monitors` layout, as xrandr sets them.
+two_monitors_set() {
+  xrandr --fb 2048x1068 --output DUMMY0 --mode 1024x768 --pos 1024x300 --primary \
+    --output DUMMY1 --mode 1024x768 --pos 0x0
+}
+
+two_monitors_shown() {
+  local monitors
+  monitors="$(xrandr --listmonitors)" || return 1
+  grep -q 'DUMMY0 1024/[0-9]*x768/[0-9]*+1024+300' <<<"$monitors" &&
+    grep -q 'DUMMY1 1024/[0-9]*x768/[0-9]*+0+0' <<<"$monitors"
+}
+
+start_xorg_two_monitors() {
+  mkdir -p "$state_dir"
+  # NOTE: an ordinary Xorg process with the dummy video driver: no input devices of its own
+  # (XTest still drives the pointer), no console switching; the screen is sized for two
+  # monitors and xrandr lays them out.
+  cat >"$state_dir/xorg.conf" <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AllowMouseOpenFail" "true"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2048 1536
+  EndSubSection
+EndSection
+CONF
+  setsid Xorg "$DISPLAY" -config "$state_dir/xorg.conf" -noreset -nolisten tcp \
+    -logfile "$state_dir/xorg.log" </dev/null >"$state_dir/xorg.out" 2>&1 &
+  echo $! >"$xorg_pid_file"
+  if ! poll 200 xdpyinfo; then
+    log "Xorg did not answer on $DISPLAY"
+    cat "$state_dir/xorg.out" >&2 || true
+    return 1
+  fi
+  xrandr --addmode DUMMY1 1024x768
+  two_monitors_set
+  if ! poll 50 two_monitors_shown; then
+    log "xrandr did not lay out the two monitors on $DISPLAY"
+    xrandr --listmonitors >&2 || true
     return 1
   fi
 }
@@ -176,14 +251,27 @@ start_wine() {
 }
 
 start_desktop() {
-  for tool in Xvfb openbox xdpyinfo xprop wine wineserver wineboot setsid; do
+  local server
+  case "$layout" in
+    single) server=Xvfb ;;
+    two-monitors) server="Xorg xrandr" ;;
+    *)
+      log "unknown TINTOVA_DESKTOP_LAYOUT $layout"
+      return 1
+      ;;
+  esac
+  for tool in $server openbox xdpyinfo xprop wine wineserver wineboot setsid; do
     if ! command -v "$tool" >/dev/null; then
       log "$tool is missing"
       return 1
     fi
   done
   stop_desktop
-  start_xvfb
+  if [[ "$layout" == two-monitors ]]; then
+    start_xorg_two_monitors
+  else
+    start_xvfb
+  fi
   start_openbox
   prepare_prefix
   # A persistent server keeps later program starts quick.

@@ -11,6 +11,7 @@
 
 #include "e2e/cursor_figures.h"
 #include "e2e/program.h"
+#include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
 
 namespace e2e {
@@ -116,24 +117,13 @@ class DragTest : public testing::Test {
 
   // Polls until the magnifier and the swatch show what the picker sees with its hotspot on `p`.
   testing::AssertionResult ShowsSampleAt(const Image& pattern, Point p) {
-    const Image view = MagnifiedAround(pattern, p);
-    const Pixel colour = PatternAt(pattern, p);
-    Image magnifier;
-    Image swatch;
-    if (WaitFor([&] {
-          magnifier = Magnifier();
-          swatch = Swatch();
-          return magnifier == view && swatch.AllPixelsAre(colour);
-        })) {
-      return testing::AssertionSuccess();
+    if (auto shown = SampleShows(desktop_, OnScreen(layout::MagnifierView()),
+                                 OnScreen(layout::SwatchInterior()), MagnifiedAround(pattern, p),
+                                 PatternAt(pattern, p));
+        !shown) {
+      return testing::AssertionFailure() << "sampling at " << p << ":" << shown.message();
     }
-    auto failure = testing::AssertionFailure() << "sampling at " << p << ":";
-    if (magnifier != view) failure << " magnifier " << DescribeDifference(magnifier, view);
-    if (!swatch.AllPixelsAre(colour)) {
-      failure << " swatch "
-              << DescribeDifference(swatch, Image(swatch.width, swatch.height, colour));
-    }
-    return failure;
+    return testing::AssertionSuccess();
   }
 
   // Presses on the swatch centre and waits for the drag cursor: the press has been handled, so

@@ -378,6 +378,29 @@ std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const Mess
   return faults.str();
 }
 
+testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, const Rect& swatch,
+                                     const Image& view, Pixel colour,
+                                     std::chrono::milliseconds timeout) {
+  Image magnified;
+  Image swatched;
+  if (WaitFor(
+          [&] {
+            magnified = desktop.Grab(magnifier);
+            swatched = desktop.Grab(swatch);
+            return magnified == view && swatched.AllPixelsAre(colour);
+          },
+          timeout)) {
+    return testing::AssertionSuccess();
+  }
+  auto failure = testing::AssertionFailure();
+  if (magnified != view) failure << " magnifier " << DescribeDifference(magnified, view);
+  if (!swatched.AllPixelsAre(colour)) {
+    failure << " swatch "
+            << DescribeDifference(swatched, Image(swatched.width, swatched.height, colour));
+  }
+  return failure;
+}
+
 void TintovaTest::SetUp() {
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   program_.emplace(desktop_, "tintova.exe");

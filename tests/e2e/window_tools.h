@@ -58,6 +58,13 @@ class TestWindow {
   XWindowId window_ = 0;
 };
 
+// Polls, for at most `timeout`, until the X screen shows `view` in `magnifier` and `colour` all
+// over `swatch` (both on the X screen), as Tintova shows a sample; the failure says where they
+// differ.
+testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, const Rect& swatch,
+                                     const Image& view, Pixel colour,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
 // Asks the window manager to activate a window, as a task bar does (_NET_ACTIVE_WINDOW sent to
 // the root); an iconified window is restored.
 void Activate(XDesktop& desktop, XWindowId window);

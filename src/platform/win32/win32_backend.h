@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_monitors.h"
 
 namespace platform::win32 {
 
@@ -42,6 +43,9 @@ class DcSurface : public Surface {
                ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
   ColorRef GetPixel(Point p) const override;
+  // Stretches src_rect of this surface onto dst_rect of `target`: the
+  // source's part of StretchCopy, as what it can supply differs.
+  virtual void CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const;
 
  private:
   FontCache* fonts_;
@@ -71,9 +75,14 @@ class ScreenContextSurface final : public DcSurface {
   bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
   bool Acquire() noexcept;
   void Release() noexcept;
+  // Off every monitor: the invalid colour, and black in copies.
+  ColorRef GetPixel(Point p) const override;
+  void CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const override;
 
  private:
   WindowDc screen_dc_;
+  // Brought up to date at every read: a drag holds one context for all its reads.
+  mutable MonitorLayout monitors_;
 };
 
 // A pointer clip (ClipCursor) that this program set, cleared when it ends.

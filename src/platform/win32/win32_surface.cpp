@@ -93,10 +93,13 @@ void DcSurface::TextOut(Point at, std::string_view text, const FontDescription& 
 }
 
 void DcSurface::StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
-  // Every surface of this backend is a DcSurface.
-  const HDC from = static_cast<const DcSurface&>(src).dc();
   ::SetStretchBltMode(dc_, COLORONCOLOR);
-  ::StretchBlt(dc_, dst_rect.left, dst_rect.top, dst_rect.Width(), dst_rect.Height(), from,
+  // Every surface of this backend is a DcSurface.
+  static_cast<const DcSurface&>(src).CopyTo(dc_, dst_rect, src_rect);
+}
+
+void DcSurface::CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const {
+  ::StretchBlt(target, dst_rect.left, dst_rect.top, dst_rect.Width(), dst_rect.Height(), dc_,
                src_rect.left, src_rect.top, src_rect.Width(), src_rect.Height(), SRCCOPY);
 }
 
@@ -129,6 +132,23 @@ bool ScreenContextSurface::Acquire() noexcept {
 void ScreenContextSurface::Release() noexcept {
   screen_dc_.Reset();
   Bind(nullptr);
+}
+
+// NOTE: the screen context reads what lies under the parts of the virtual
+// screen that no monitor shows (under Wine, the X root there; Windows makes
+// no promise either), and GetPixel there gives a colour. The seam promises
+// black and the invalid colour off every monitor. Reading the monitors' parts
+// alone also spares Wine's read past the X screen's edge, which loses the
+// windows on the screen and gives the bare root.
+ColorRef ScreenContextSurface::GetPixel(Point p) const {
+  monitors_.Refresh(dc());
+  if (monitors_.Known() && !monitors_.OnAnyMonitor(POINT{p.x, p.y})) return CLR_INVALID;
+  return DcSurface::GetPixel(p);
+}
+
+void ScreenContextSurface::CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const {
+  monitors_.Refresh(dc());
+  CopyFromScreen(target, ToRect(dst_rect), dc(), ToRect(src_rect), monitors_);
 }
 
 }  // namespace platform::win32

@@ -1,0 +1,314 @@
+// The drag pick on a desktop with two monitors in an L (tests/e2e/desktop.sh, layout
+// `two-monitors`): the primary at (0,0)-(1024,768) and a second one at (-1024,-300)-(0,468) in
+// Wine's coordinates, X's being Wine's plus (1024, 300). Two parts of the X screen show on no
+// monitor: the gap above the primary and the gap below the second. Test patterns of our own
+// cover the second monitor, both gaps and the primary's edges next to them, every X pixel in a
+// colour of its own; the magnifier must show the pattern where a monitor shows it and black in
+// the gaps, exactly, and the pointer must land exactly where the pick puts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/cursor_figures.h"
+#include "e2e/program.h"
+#include "e2e/window_tools.h"
+#include "e2e/x_desktop.h"
+
+namespace e2e {
+namespace {
+
+// Where Wine's (0, 0), the primary monitor's top-left corner, lies on the X screen.
+constexpr Point kWineOrigin{1024, 300};
+
+constexpr Point ToX(Point wine) { return wine + kWineOrigin; }
+constexpr Rect ToX(const Rect& wine) { return wine.Offset(kWineOrigin); }
+
+// The monitors as Wine reports them, primary first.
+using Monitors = std::vector<Rect>;
+constexpr Rect kPrimary{0, 0, 1024, 768};
+constexpr Rect kSecond{-1024, -300, 1024, 768};
+const Monitors kTwoMonitors{kPrimary, kSecond};
+
+bool OnAMonitor(Point wine, const Monitors& monitors) {
+  return std::any_of(monitors.begin(), monitors.end(),
+                     [&](const Rect& m) { return m.Contains(wine); });
+}
+
+// monitors.exe's lines for a layout.
+std::string MonitorLines(const Monitors& monitors) {
+  std::ostringstream lines;
+  for (const Rect& m : monitors) {
+    lines << m.x << " " << m.y << " " << m.x + m.width << " " << m.y + m.height << "\n";
+  }
+  return lines.str();
+}
+
+// The monitors as Wine's programs see them now, in monitors.exe's lines.
+std::string WineMonitorLines() {
+  std::string text = RunHelper("monitors.exe");
+  std::erase(text, '\r');  // a Win32 program's text output ends its lines with CR LF
+  return text;
+}
+
+// The colour of every X pixel in the patterns: its own, never black.
+Pixel PatternColour(Point x_point) {
+  return static_cast<Pixel>(((x_point.x << 11) | x_point.y) + 1);
+}
+
+Image PatternOver(const Rect& x_area) {
+  Image image(x_area.width, x_area.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.At(x, y) = PatternColour({x_area.x + x, x_area.y + y});
+    }
+  }
+  return image;
+}
+
+// The patterns' places on the X screen: the second monitor with the gap below it, the gap above
+// the primary with the primary's top rows, and the primary's left columns. None covers Tintova.
+const Rect kPatternAreas[] = {
+    {0, 0, 1024, 1068},
+    {1024, 0, 1024, 340},
+    {1024, 340, 80, 728},
+};
+
+// What the program's view shows with the pick at `wine`: the N x N pixels from (-c, -c)
+// around it (12 and 5 at 96 DPI), each as a 4 x 4 block; the pattern where a monitor shows it,
+// black elsewhere.
+Image MagnifiedAround(Point wine, const Monitors& monitors) {
+  const int size = layout::Capture() * layout::kZoom;
+  Image view(size, size);
+  for (int v = 0; v < size; ++v) {
+    for (int u = 0; u < size; ++u) {
+      const Point source{wine.x - layout::CaptureBefore() + u / layout::kZoom,
+                         wine.y - layout::CaptureBefore() + v / layout::kZoom};
+      view.At(u, v) = OnAMonitor(source, monitors) ? PatternColour(ToX(source)) : 0;
+    }
+  }
+  return view;
+}
+
+class TwoMonitorPickTest : public testing::Test {
+ protected:
+  const Point kSwatchCentre = ToX(layout::OnScreen(layout::Swatch().Center()));
+  // On the primary, away from the program and the patterns.
+  static constexpr Point kRestingPoint = ToX(Point{900, 700});
+
+  void SetUp() override {
+    ASSERT_EQ(WineMonitorLines(), MonitorLines(kTwoMonitors))
+        << "Wine does not see the two monitors of this desktop";
+    ASSERT_TRUE(MovePointerTo(kRestingPoint));
+    for (const Rect& area : kPatternAreas) {
+      const Image image = PatternOver(area);
+      patterns_.emplace_back(desktop_, area, image);
+      ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(area) == image; }))
+          << "the test pattern at " << area << " did not show";
+    }
+    program_.emplace(desktop_, "tintova.exe");
+    ASSERT_TRUE(program_->WaitForWindow("Tintova")) << "no window titled Tintova appeared";
+    ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
+        << "the swatch did not turn red at the start";
+  }
+
+  Image Swatch() { return desktop_.Grab(ToX(layout::OnScreen(layout::SwatchInterior()))); }
+
+  testing::AssertionResult MovePointerTo(Point x_point) {
+    desktop_.MoveTo(x_point);
+    if (WaitFor([&] { return desktop_.Pointer() == x_point; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the pointer did not reach X " << x_point;
+  }
+
+  // Polls until the pointer is at `x_point`; the moves that make it so are the program's.
+  testing::AssertionResult PointerComesTo(Point x_point, const char* why) {
+    Point at;
+    if (WaitFor([&] { return (at = desktop_.Pointer()) == x_point; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << why << ": the pointer is at X " << at << ", not at X " << x_point;
+  }
+
+  // Polls, for at most `timeout`, until the magnifier and the swatch show the pick at `wine`.
+  testing::AssertionResult ShowsSampleAt(
+      Point wine, const Monitors& monitors = kTwoMonitors,
+      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    if (auto shown =
+            SampleShows(desktop_, ToX(layout::OnScreen(layout::MagnifierView())),
+                        ToX(layout::OnScreen(layout::SwatchInterior())),
+                        MagnifiedAround(wine, monitors), PatternColour(ToX(wine)), timeout);
+        !shown) {
+      return testing::AssertionFailure() << "sampling at Wine " << wine << ":" << shown.message();
+    }
+    return testing::AssertionSuccess();
+  }
+
+  // Presses on the swatch and waits for the drag cursor: the press has been handled, so the
+  // drag's origin is set before the first move.
+  testing::AssertionResult PressOnSwatch() {
+    if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
+    held_.emplace(desktop_.Press());
+    if (WaitFor([&] { return CursorFaults(desktop_.Cursor(), CursorKind::kDrag).empty(); })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no drag cursor after the press on the swatch";
+  }
+
+  void Release() {
+    if (held_) held_->Release();
+    held_.reset();
+  }
+
+  // One whole drag from the swatch to `wine` and back.
+  testing::AssertionResult PickAt(Point wine) {
+    if (auto pressed = PressOnSwatch(); !pressed) return pressed;
+    if (auto moved = MovePointerTo(ToX(wine)); !moved) return moved;
+    if (auto sampled = ShowsSampleAt(wine); !sampled) return sampled;
+    Release();
+    return PointerComesTo(kSwatchCentre, "after the release");
+  }
+
+  XDesktop desktop_;
+  std::deque<PatternWindow> patterns_;
+  std::optional<Program> program_;
+  std::optional<HeldButton> held_;  // released before the program is closed
+};
+
+struct PickPoint {
+  const char* name;
+  Point wine;
+};
+
+void PrintTo(const PickPoint& point, std::ostream* out) { *out << point.name; }
+
+class TwoMonitorPickAtTest : public TwoMonitorPickTest,
+                             public testing::WithParamInterface<PickPoint> {};
+
+TEST_P(TwoMonitorPickAtTest, MagnifiesWhatTheMonitorsShowWithBlackGapsAndReturnsThePointer) {
+  EXPECT_TRUE(PickAt(GetParam().wine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, TwoMonitorPickAtTest,
+    testing::Values(
+        // The second monitor's corners; beyond them the X screen ends or a gap begins.
+        PickPoint{"SecondTopLeft", {-1024, -300}},
+        PickPoint{"SecondTopRightBesideTheGapAbove", {-1, -300}},
+        PickPoint{"SecondBottomLeftAboveTheGapBelow", {-1024, 467}},
+        PickPoint{"SecondBottomRightBesideThePrimary", {-1, 467}},
+        PickPoint{"SecondMiddle", {-500, 100}},
+        // Across the edge the monitors share, from either side.
+        PickPoint{"SharedEdgeFromTheSecond", {-1, 200}},
+        PickPoint{"SharedEdgeFromThePrimary", {0, 200}},
+        // Where both monitors and a gap meet, and under the gap above the primary.
+        PickPoint{"PrimaryTopLeftUnderTheGapAbove", {0, 0}},
+        PickPoint{"PrimaryBesideTheGapBelow", {0, 468}},
+        PickPoint{"PrimaryTopEdgeUnderTheGapAbove", {600, 0}}),
+    [](const testing::TestParamInfo<PickPoint>& point) { return point.param.name; });
+
+class TwoMonitorNextPressTest : public TwoMonitorPickTest,
+                                public testing::WithParamInterface<PickPoint> {};
+
+TEST_P(TwoMonitorNextPressTest, JumpsExactlyToTheNegativePickAndSamplesIt) {
+  const Point pick = GetParam().wine;
+  ASSERT_TRUE(PickAt(pick));
+  ASSERT_TRUE(MovePointerTo(kSwatchCentre));
+  held_.emplace(desktop_.Press());
+  ASSERT_TRUE(PointerComesTo(ToX(pick), "after the second press"));
+  EXPECT_TRUE(ShowsSampleAt(pick)) << "without any move after the jump";
+  const Point next = pick + Point{1, 1};
+  ASSERT_TRUE(MovePointerTo(ToX(next)));
+  EXPECT_TRUE(ShowsSampleAt(next)) << "after a move by (1,1)";
+  Release();
+  EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the second release"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TwoMonitorNextPressTest,
+                         testing::Values(PickPoint{"SecondTopLeft", {-1024, -300}},
+                                         PickPoint{"SecondMiddle", {-500, 100}}),
+                         [](const testing::TestParamInfo<PickPoint>& point) {
+                           return point.param.name;
+                         });
+
+// The second monitor shrunk to 800 x 600 in place: Wine's virtual screen keeps its bounds, so
+// nothing but the monitors' own list tells the change.
+const Monitors kShrunkSecond{kPrimary, {-1024, -300, 800, 600}};
+
+// Runs xrandr on the test display; whether it succeeded.
+bool RunXrandr(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xrandr"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess xrandr(argv);
+  return xrandr.WaitForExit(std::chrono::seconds(10)) == kExitedWithZero;
+}
+
+// Polls until Wine's programs see `monitors`.
+testing::AssertionResult WineSees(const Monitors& monitors) {
+  const std::string expected = MonitorLines(monitors);
+  std::string seen;
+  if (WaitFor([&] { return (seen = WineMonitorLines()) == expected; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "Wine sees the monitors\n" << seen << "not\n" << expected;
+}
+
+// The second monitor shrunk while this lives; the desktop's own layout back afterwards, as the
+// next tests need it.
+class ShrunkSecondMonitor {
+ public:
+  ShrunkSecondMonitor()
+      : changed_(RunXrandr({"--addmode", "DUMMY1", "800x600"}) &&
+                 RunXrandr({"--output", "DUMMY1", "--mode", "800x600", "--pos", "0x0"})) {}
+  ShrunkSecondMonitor(const ShrunkSecondMonitor&) = delete;
+  ShrunkSecondMonitor& operator=(const ShrunkSecondMonitor&) = delete;
+  ~ShrunkSecondMonitor() {
+    if (!RunXrandr({"--output", "DUMMY1", "--mode", "1024x768", "--pos", "0x0"})) {
+      ADD_FAILURE() << "xrandr did not give the second monitor its size back";
+    }
+    EXPECT_TRUE(WineSees(kTwoMonitors)) << "after the second monitor got its size back";
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  bool changed_;
+};
+
+TEST_F(TwoMonitorPickTest, AfterTheLayoutChangesTheNewGapShowsBlack) {
+  // The square around this point lies on the second monitor, and half of it beside the monitor
+  // once it is shrunk.
+  const Point pick{-225, 299};
+  ASSERT_TRUE(PickAt(pick));
+
+  const ShrunkSecondMonitor shrunk;
+  ASSERT_TRUE(shrunk.changed()) << "xrandr did not shrink the second monitor";
+  ASSERT_TRUE(WineSees(kShrunkSecond));
+
+  // The next press jumps back to the pick. The program may serve a few more samples with the
+  // monitors it knew; moves to and fro sample afresh until the new monitors show, or time runs
+  // out.
+  ASSERT_TRUE(MovePointerTo(kSwatchCentre));
+  held_.emplace(desktop_.Press());
+  ASSERT_TRUE(PointerComesTo(ToX(pick), "after the press"));
+  int moves = 0;
+  const bool shown = WaitFor([&] {
+    const Point at = pick + Point{0, -(moves++ % 2)};
+    return MovePointerTo(ToX(at)) &&
+           ShowsSampleAt(at, kShrunkSecond, std::chrono::milliseconds(300));
+  });
+  EXPECT_TRUE(shown) << ShowsSampleAt(pick + Point{0, -((moves - 1) % 2)}, kShrunkSecond,
+                                      std::chrono::milliseconds(0))
+                            .message();
+  Release();
+  EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
+}
+
+}  // namespace
+}  // namespace e2e
