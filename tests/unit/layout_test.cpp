@@ -12,16 +12,6 @@ namespace {
 using namespace framework;
 using tintova::MainWindow;
 
-Control* Find(WindowedControl* root, const std::string& name) {
-  for (Control* child : root->Controls()) {
-    if (child->Name() == name) return child;
-    if (child->Windowed()) {
-      if (Control* found = Find(static_cast<WindowedControl*>(child), name)) return found;
-    }
-  }
-  return nullptr;
-}
-
 struct Placement {
   const char* name;
   const char* parent;
@@ -49,7 +39,7 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
   };
   for (const Placement& row : table) {
     SCOPED_TRACE(row.name);
-    Control* control = Find(&form(), row.name);
+    Control* control = FindControl(&form(), row.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->Parent()->Name(), row.parent);
     EXPECT_EQ(control->BoundsRect(), Rect::FromSize(row.left, row.top, row.width, row.height));
@@ -156,7 +146,7 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
   EXPECT_EQ(with_hint, 7);
   EXPECT_FALSE(form().show_hint);
   for (const auto& [name, hint] : hints) {
-    Control* control = Find(&form(), name);
+    Control* control = FindControl(&form(), name);
     EXPECT_TRUE(control->show_hint) << name;
     EXPECT_EQ(control->hint, hint) << name;
     // The system shows it over the control, and nowhere else.
@@ -180,7 +170,7 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
-    EXPECT_EQ(Find(&form(), inherits)->EffectiveFont(), form_font) << inherits;
+    EXPECT_EQ(FindControl(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
   EXPECT_EQ(form().title_label->EffectiveFont(),
             (Font{"MS Sans Serif", -11, platform::kDefaultCharset, kCaptionText, true}));

@@ -16,16 +16,6 @@ using tintova::MagnifierGeometry;
 // layout's edges scale.
 int At(int dpi, int value) { return (value * dpi + 48) / 96; }
 
-Control* Find(WindowedControl* root, const std::string& name) {
-  for (Control* child : root->Controls()) {
-    if (child->Name() == name) return child;
-    if (child->Windowed()) {
-      if (Control* found = Find(static_cast<WindowedControl*>(child), name)) return found;
-    }
-  }
-  return nullptr;
-}
-
 // The layout at 96 DPI, in the window's client area.
 struct Part {
   const char* name;
@@ -73,14 +63,15 @@ TEST_P(ScaledTintovaTest, WindowAndControlsLieAtTheirScaledEdges) {
             (Rect::FromSize(At(dpi, 193), At(dpi, 105), At(dpi, 138), At(dpi, 73))));
   for (const Part& part : kParts) {
     SCOPED_TRACE(part.name);
-    const Control* control = Find(&form(), part.name);
+    const Control* control = FindControl(&form(), part.name);
     ASSERT_NE(control, nullptr);
     const Rect& d = part.design;
     EXPECT_EQ(InWindow(control),
               (Rect{At(dpi, d.left), At(dpi, d.top), At(dpi, d.right), At(dpi, d.bottom)}));
   }
   for (const auto& [left, right] : kNeighbours) {
-    EXPECT_EQ(InWindow(Find(&form(), left)).right, InWindow(Find(&form(), right)).left)
+    EXPECT_EQ(InWindow(FindControl(&form(), left)).right,
+              InWindow(FindControl(&form(), right)).left)
         << left << " | " << right;
   }
 }

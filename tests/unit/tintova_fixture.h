@@ -42,6 +42,18 @@ inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls
   return out;
 }
 
+// The control of this name among the descendants of `root`, or null.
+inline framework::Control* FindControl(framework::WindowedControl* root, const std::string& name) {
+  for (framework::Control* child : root->Controls()) {
+    if (child->Name() == name) return child;
+    if (child->Windowed()) {
+      auto* windowed = static_cast<framework::WindowedControl*>(child);
+      if (framework::Control* found = FindControl(windowed, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // The pick's cursors that the program makes for a window at `dpi`, as the
 // desktop holds them (0 when it holds none).
 inline platform::CursorId PickCursorOf(SimDesktop& sim, int dpi = 96) {
