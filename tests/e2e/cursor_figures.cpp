@@ -122,9 +122,9 @@ std::string PickFaults(const CursorImage& cursor) {
   const auto same = [&](Point a, Point b) {
     const bool a_in = a.x >= 0 && a.y >= 0 && a.x < cursor.argb.width && a.y < cursor.argb.height;
     const bool b_in = b.x >= 0 && b.y >= 0 && b.x < cursor.argb.width && b.y < cursor.argb.height;
-    const Pixel pa = a_in ? cursor.argb.At(a.x, a.y) : 0;
-    const Pixel pb = b_in ? cursor.argb.At(b.x, b.y) : 0;
-    return (Alpha(pa) == 0 && Alpha(pb) == 0) || pa == pb;
+    const Pixel at_a = a_in ? cursor.argb.At(a.x, a.y) : 0;
+    const Pixel at_b = b_in ? cursor.argb.At(b.x, b.y) : 0;
+    return (Alpha(at_a) == 0 && Alpha(at_b) == 0) || at_a == at_b;
   };
   int asymmetric = 0;
   for (int y = 0; y < cursor.argb.height; ++y) {
