@@ -34,7 +34,7 @@ prepare_prefix() {
   # fonts the window uses (MS Sans Serif, Fixedsys, Marlett, Tahoma).
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  # The display scale: Wine reads LogPixels when its server starts.
+  # The display scale. NOTE: Wine reads LogPixels when its server starts.
   if ! grep -q "\"LogPixels\"=$(printf 'dword:%08x' "$dpi")" "$WINEPREFIX/user.reg" 2>/dev/null; then
     if ((dpi != 96)) || grep -q '"LogPixels"=' "$WINEPREFIX/user.reg" 2>/dev/null; then
       wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \

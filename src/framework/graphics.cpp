@@ -42,8 +42,9 @@ platform::FontDescription Font::Description(const Scale& scale) const {
       // Tahoma drew the system's dialogs after MS Sans Serif, in its spirit;
       // Wine ships a metric-compatible Tahoma, so tests see what users see.
       {"MS Sans Serif", "Tahoma", false},
-      // A plain sans-serif monospace like Fixedsys; where it is missing
-      // (Wine), the fixed pitch brings another sans-serif monospace.
+      // A plain sans-serif monospace like Fixedsys. NOTE: Wine has no Lucida
+      // Console; the fixed pitch makes it fall back to another sans-serif
+      // monospace (DejaVu Sans Mono) rather than to a proportional face.
       {"Fixedsys", "Lucida Console", true},
   };
   for (const Substitute& s : kSubstitutes) {

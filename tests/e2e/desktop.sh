@@ -224,8 +224,8 @@ prepare_prefix() {
   set_scale
 }
 
-# The prefix's display scale (LogPixels), when it is not 96 DPI already; Wine reads it when its
-# server starts.
+# The prefix's display scale (LogPixels), when it is not 96 DPI already. NOTE: Wine reads it when
+# its server starts, and Wine 8 gives every monitor this one DPI.
 set_scale() {
   local dpi="${TINTOVA_TEST_DPI:-96}"
   local value
