@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(Grips, TitleDragTest,
                                   std::to_string(point.param.y);
                          });
 
+// Under Wine the release that ends a title drag comes to the window under the pointer by the
+// windows' places before the move: where the swatch was, it ended a drag that was not there and
+// sent the pointer back to where the last drag began.
+TEST_F(WindowTest, TitleDragEndingWhereTheSwatchWasLeavesThePointerAlone) {
+  const Point grip = parts::TitleText();
+  const Point swatch = layout::Swatch().Center();
+  EXPECT_TRUE(DragTitle(grip, {swatch.x - grip.x, swatch.y - grip.y}));
+}
+
 // A press-drag-release elsewhere leaves the window in place. With the button still held, the
 // pointer first goes where a flat button then changes its face: the program has handled the
 // press before the drag goes on. The window must then still be where it was, and a title drag

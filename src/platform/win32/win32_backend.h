@@ -224,6 +224,13 @@ class Win32Platform final : public Platform {
   // Loads the common controls library, once; whether its tooltip class can
   // be used.
   bool LoadCommonControls() noexcept;
+  // The system's loop that moves a window by its title starts or ends.
+  void OnMoveLoop(bool running) noexcept { in_move_loop_ = running; }
+  // Under Wine: whether a client button-up is the one that ends that loop.
+  bool IsMoveLoopRelease(UINT message) const noexcept {
+    return on_wine_ && in_move_loop_ &&
+           (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
+  }
 
  private:
   void Dispatch(const MSG& msg);
@@ -231,6 +238,7 @@ class Win32Platform final : public Platform {
   bool on_wine_;
   // Under Wine: the pointer jumped since the last message was dispatched.
   bool jumped_ = false;
+  bool in_move_loop_ = false;
   PointerClip clip_;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;

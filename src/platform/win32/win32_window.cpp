@@ -184,6 +184,10 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case kNotifyMessage:
       listener_.OnNotification(static_cast<int>(wparam));
       return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_EXITSIZEMOVE:
+      platform_.OnMoveLoop(message == WM_ENTERSIZEMOVE);
+      break;
     case WM_GETDPISCALEDSIZE: {
       // The size the window wants on the new screen; the suggested place of
       // WM_DPICHANGED then has it.
@@ -204,6 +208,12 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
+  // NOTE: WM_ENTERSIZEMOVE under Wine: the release that ends a move by the
+  // title comes inside the move loop as a client button-up, routed by the
+  // windows' places before the move; at some scales that is the swatch, whose
+  // release would send the pointer back to where the last drag began. On
+  // Windows the loop keeps it.
+  if (platform_.IsMoveLoopRelease(message)) return;
   for (const MouseMessage& m : kMouseMessages) {
     if (m.message != message) continue;
     MouseEvent event;
