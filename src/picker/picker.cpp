@@ -81,8 +81,10 @@ void Picker::Rescale() {
   }
 }
 
-void Picker::StartDrag(WindowedControl& window) {
-  drag_origin_ = PointerPosition();
+void Picker::StartDrag(WindowedControl& window, base::Point pressed_at) {
+  // The press message's own point, not the pointer's: input that came fast
+  // after the press may have moved the pointer on before this handler runs.
+  drag_origin_ = pressed_at;
   // From the second drag on, start on the last picked point so that a pick
   // can be refined pixel by pixel; the jump is reported as a move and so
   // samples that point afresh.

@@ -65,8 +65,9 @@ class Picker {
   // Lets go of the screen that a drag holds; the next sample takes it again.
   void ReleaseScreen() { drag_screen_.reset(); }
 
-  // A press on the swatch; `window` takes the mouse for the drag.
-  void StartDrag(framework::WindowedControl& window);
+  // A press on the swatch at `pressed_at` (screen coordinates, where the press
+  // message says it was made); `window` takes the mouse for the drag.
+  void StartDrag(framework::WindowedControl& window, base::Point pressed_at);
   void SampleDuringDrag();
   void EndDrag();
   void PickFromMagnifier();

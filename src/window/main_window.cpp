@@ -175,7 +175,10 @@ void MainWindow::Rescale() { picker_->Rescale(); }
 
 void MainWindow::CaptureLost() { picker_->ReleaseScreen(); }
 
-void MainWindow::StartDrag(const MouseArgs& /*args*/) { picker_->StartDrag(*this); }
+void MainWindow::StartDrag(const MouseArgs& args) {
+  // The press is reported in the swatch's client coordinates.
+  picker_->StartDrag(*this, swatch->ClientToScreen(args.at));
+}
 
 void MainWindow::SampleDuringDrag(const MouseArgs& /*args*/) { picker_->SampleDuringDrag(); }
 

@@ -35,6 +35,20 @@ void Restore(platform::NativeWindow& window);
 // are these, in any order.
 bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& monitors);
 
+// Mouse input as a person gives it, through the system's own input path (on
+// a real system the input arrives later); false when it cannot be given.
+bool HandMove(platform::Platform& platform, base::Point to);
+bool HandButton(platform::Platform& platform, platform::MouseButton button, bool down);
+
+// Whether the pointer is confined to a part of the screen, out of other
+// programs' reach.
+bool PointerConfined(platform::Platform& platform);
+
+// Why this run of the backend cannot keep the promises that Wine keeps only
+// with the Win32 backend's drag assistance (a run without it, under Wine);
+// "" when it can. Their tests skip with this reason.
+std::string MissingWineDragAssist();
+
 // The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested);

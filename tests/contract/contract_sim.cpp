@@ -27,6 +27,25 @@ bool UseMonitors(platform::Platform& platform, const std::vector<base::Rect>& mo
   return true;
 }
 
+bool HandMove(platform::Platform& platform, base::Point to) {
+  static_cast<platform::sim::SimDesktop&>(platform).MoveTo(to);
+  return true;
+}
+
+bool HandButton(platform::Platform& platform, platform::MouseButton button, bool down) {
+  auto& sim = static_cast<platform::sim::SimDesktop&>(platform);
+  if (down) {
+    sim.Press(button);
+  } else {
+    sim.Release(button);
+  }
+  return true;
+}
+
+bool PointerConfined(platform::Platform& /*platform*/) { return false; }
+
+std::string MissingWineDragAssist() { return {}; }
+
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);

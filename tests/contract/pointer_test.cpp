@@ -1,6 +1,7 @@
 // The pointer: jumps land where they were sent and are reported later as
 // moves; the capture owner hears every move, in signed client coordinates.
 #include <memory>
+#include <string>
 
 #include "contract/contract.h"
 
@@ -77,6 +78,7 @@ TEST_F(PointerContract, CaptureOwnerHearsEveryMoveInSignedClientCoordinates) {
 // The drag jumps first and takes the capture afterwards, in one handler: the
 // jump's move still reaches the new owner, wherever the jump went.
 TEST_F(PointerContract, JumpJustBeforeCaptureIsReportedToTheNewOwner) {
+  if (const std::string why = MissingWineDragAssist(); !why.empty()) GTEST_SKIP() << why;
   OpenBoth();
   const Point targets[] = {
       {kOther.left + 20, kOther.top + 15},  // over another window

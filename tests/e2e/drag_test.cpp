@@ -3,161 +3,17 @@
 // and the next press that returns to the last picked point.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "e2e/cursor_figures.h"
+#include "e2e/drag_tools.h"
 #include "e2e/program.h"
-#include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
 
 namespace e2e {
 namespace {
 
 using layout::OnScreen;
-
-// Where the test pattern lies: away from the program at every scale, so it never covers it.
-constexpr Rect kPatternBounds{700, 400, 256, 256};
-
-// Two test patterns; each gives every pixel its own colour, and no pixel has the same colour in
-// both.
-Image FirstPattern() {
-  Image image(kPatternBounds.width, kPatternBounds.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) image.At(x, y) = MakeRgb(x, y, 0x40);
-  }
-  return image;
-}
-
-Image SecondPattern() {
-  Image image(kPatternBounds.width, kPatternBounds.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) image.At(x, y) = MakeRgb(255 - y, x, 0xC0);
-  }
-  return image;
-}
-
-Pixel PatternAt(const Image& pattern, Point on_screen) {
-  return pattern.At(on_screen.x - kPatternBounds.x, on_screen.y - kPatternBounds.y);
-}
-
-// What the magnifier shows with the hotspot on `on_screen`: the N x N pixels around it, the
-// hotspot's (c, c), each as a 4x4 block.
-Image MagnifiedAround(const Image& pattern, Point on_screen) {
-  const int size = layout::Capture() * layout::kZoom;
-  const int before = layout::CaptureBefore();
-  Image view(size, size);
-  for (int v = 0; v < size; ++v) {
-    for (int u = 0; u < size; ++u) {
-      view.At(u, v) = PatternAt(pattern, {on_screen.x - before + u / layout::kZoom,
-                                          on_screen.y - before + v / layout::kZoom});
-    }
-  }
-  return view;
-}
-
-class DragTest : public testing::Test {
- protected:
-  // The press point on the swatch and a point of the pattern far from its edges.
-  const Point kSwatchCentre = OnScreen(layout::Swatch().Center());
-  static constexpr Point kPick{820, 510};
-  static constexpr Point kRestingPoint{100, 650};
-
-  void SetUp() override {
-    // Start with the pointer away from the program and the pattern, as a person's would be.
-    ASSERT_TRUE(MovePointerTo(kRestingPoint));
-    pattern_.emplace(desktop_, kPatternBounds, first_);
-    ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == first_; }))
-        << "the test pattern did not show";
-    program_.emplace(desktop_, "tintova.exe");
-    ASSERT_TRUE(program_->WaitForWindow("Tintova")) << "no window titled Tintova appeared";
-    ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
-        << "the swatch did not turn red at the start";
-    // The magnifier may be painted after the swatch; a test that reads it first needs the
-    // prompt there.
-    const Pixel face = PrefixSystemColors().Of(syscolor::kBtnFace);
-    const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
-    ASSERT_TRUE(WaitFor([&] {
-      const Image view = Magnifier();
-      const auto has = [&](Pixel p) {
-        return std::find(view.pixels.begin(), view.pixels.end(), p) != view.pixels.end();
-      };
-      return has(face) && has(text);
-    })) << "the magnifier did not show the prompt at the start";
-  }
-
-  Image Swatch() { return desktop_.Grab(OnScreen(layout::SwatchInterior())); }
-  Image Magnifier() { return desktop_.Grab(OnScreen(layout::MagnifierView())); }
-
-  testing::AssertionResult MovePointerTo(Point p) {
-    desktop_.MoveTo(p);
-    if (WaitFor([&] { return desktop_.Pointer() == p; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the pointer did not reach " << p;
-  }
-
-  // Polls until the pointer is at `p`; the moves that make it so are the program's.
-  testing::AssertionResult PointerComesTo(Point p, const char* why) {
-    Point at;
-    if (WaitFor([&] { return (at = desktop_.Pointer()) == p; })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
-  }
-
-  testing::AssertionResult CursorBecomes(CursorKind kind) {
-    std::string faults;
-    if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
-  }
-
-  // Polls until the magnifier and the swatch show what the picker sees with its hotspot on `p`.
-  testing::AssertionResult ShowsSampleAt(const Image& pattern, Point p) {
-    if (auto shown = SampleShows(desktop_, OnScreen(layout::MagnifierView()),
-                                 OnScreen(layout::SwatchInterior()), MagnifiedAround(pattern, p),
-                                 PatternAt(pattern, p));
-        !shown) {
-      return testing::AssertionFailure() << "sampling at " << p << ":" << shown.message();
-    }
-    return testing::AssertionSuccess();
-  }
-
-  // Presses on the swatch centre and waits for the drag cursor: the press has been handled, so
-  // the drag's origin is set before the first move.
-  testing::AssertionResult PressOnSwatch() {
-    if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
-    held_.emplace(desktop_.Press());
-    if (auto cursor = CursorBecomes(CursorKind::kDrag); !cursor) {
-      return cursor << " after the press on the swatch";
-    }
-    return testing::AssertionSuccess();
-  }
-
-  void Release() {
-    if (held_) held_->Release();
-    held_.reset();
-  }
-
-  // One whole drag from the swatch to `p` and back.
-  testing::AssertionResult PickAt(Point p) {
-    if (auto pressed = PressOnSwatch(); !pressed) return pressed;
-    if (auto moved = MovePointerTo(p); !moved) return moved;
-    if (auto sampled = ShowsSampleAt(first_, p); !sampled) return sampled;
-    Release();
-    return PointerComesTo(kSwatchCentre, "after the release");
-  }
-
-  const Image first_ = FirstPattern();
-  const Image second_ = SecondPattern();
-  XDesktop desktop_;
-  std::optional<PatternWindow> pattern_;
-  std::optional<Program> program_;
-  std::optional<HeldButton> held_;  // released before the program is closed
-};
 
 TEST_F(DragTest, PickCursorShowsOverTheSwatch) {
   // Hover as a hand does, moving a pixel to and fro over the swatch: under load the program may
@@ -173,7 +29,8 @@ TEST_F(DragTest, PickCursorShowsOverTheSwatch) {
   EXPECT_TRUE(shown) << "the X cursor over the swatch is not the pick cursor: " << faults;
 }
 
-// Points of the pattern where the N x N neighbourhood touches its edges, and one inside.
+// Points of the pattern where the N x N neighbourhood touches its edges (at every scale up to
+// 200 %: c is at most 11 and N - c at most 13), and one inside.
 class DragSampleTest : public DragTest, public testing::WithParamInterface<Point> {};
 
 TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
@@ -186,7 +43,6 @@ TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
 }
 
-// The edge points suit every scale up to 200 %: c is at most 11 and N - c at most 13.
 INSTANTIATE_TEST_SUITE_P(PatternPoints, DragSampleTest,
                          testing::Values(Point{kPatternBounds.x + 11, kPatternBounds.y + 11},
                                          Point{820, 510},
@@ -214,6 +70,49 @@ TEST_F(DragTest, NextPressJumpsToTheLastPickAndSamplesItAfresh) {
   Release();
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the second release"));
 }
+
+// A later drag (its press jumps to the last pick) reaches every edge of the screen, its last
+// column and row too, as a hand comes to them: in steps. The pick is taken there: the next press
+// jumps to it.
+class ScreenEdgeTest : public DragTest, public testing::WithParamInterface<Point> {};
+
+TEST_P(ScreenEdgeTest, LaterDragReachesTheEdge) {
+  const Rect screen = desktop_.Screen();
+  const Point edge{GetParam().x < 0 ? screen.width - 1 : GetParam().x,
+                   GetParam().y < 0 ? screen.height - 1 : GetParam().y};
+  ASSERT_TRUE(PickAt(kPick));
+  ASSERT_TRUE(PressOnSwatch());
+  ASSERT_TRUE(PointerComesTo(kPick, "after the press"));
+  for (const int before : {40, 8, 0}) {
+    const Point step{edge.x + (kPick.x - edge.x) * before / 400,
+                     edge.y + (kPick.y - edge.y) * before / 400};
+    // A hand keeps pushing until the pointer is there.
+    Point at;
+    ASSERT_TRUE(WaitFor([&] {
+      desktop_.MoveTo(step);
+      return (at = desktop_.Pointer()) == step;
+    })) << "the pointer did not reach "
+        << step << ": it is at " << at;
+  }
+  Release();
+  ASSERT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
+  ASSERT_TRUE(PressOnSwatch());
+  EXPECT_TRUE(PointerComesTo(edge, "the next press does not jump to the pick at the edge"));
+  Release();
+}
+
+// Negative coordinates stand for the last column or row. NOTE: along each edge the point lies in
+// the first half of the screen: during Wine's pointer grab, a position that XTest gave in the
+// second half was now and then reported one pixel further on (once (701,0) for (700,0)).
+INSTANTIATE_TEST_SUITE_P(Edges, ScreenEdgeTest,
+                         testing::Values(Point{-1, 300}, Point{500, -1}, Point{-1, -1},
+                                         Point{0, 300}, Point{500, 0}, Point{0, 0}),
+                         [](const testing::TestParamInfo<Point>& p) {
+                           const auto coordinate = [](int c) {
+                             return c < 0 ? std::string("Last") : std::to_string(c);
+                           };
+                           return "At" + coordinate(p.param.x) + "x" + coordinate(p.param.y);
+                         });
 
 // A press in the magnifier takes the colour of the magnified pixel under the pointer.
 struct MagnifierPress {

@@ -57,6 +57,8 @@ enum class Kind : std::uint8_t {
   kCancelMode,    // the system tells the capture holder to cancel modes
   kRefuseJumps,
   kAllowJumps,
+  kFailPointerReads,  // reading the pointer's place gives the zeroed point
+  kReadPointerAgain,
 };
 
 // Where a move goes: a part of the picker's window, wherever the window is
@@ -132,6 +134,12 @@ std::string Describe(const Event& e, Point target) {
       break;
     case Kind::kAllowJumps:
       out << "the system allows jumps again";
+      break;
+    case Kind::kFailPointerReads:
+      out << "reading the pointer starts failing";
+      break;
+    case Kind::kReadPointerAgain:
+      out << "the pointer can be read again";
       break;
   }
   return out.str();
@@ -352,6 +360,12 @@ class Model {
       case Kind::kAllowJumps:
         refuse_jumps_ = false;
         break;
+      case Kind::kFailPointerReads:
+        pointer_reads_fail_ = true;
+        break;
+      case Kind::kReadPointerAgain:
+        pointer_reads_fail_ = false;
+        break;
     }
     // A jump is reported as a move once the handler that made it has returned.
     if (jump_reported_) {
@@ -470,7 +484,7 @@ class Model {
     }
     const Region r = RegionAt(pointer_);
     if (r == Region::kSwatch) {
-      DragStart();
+      DragStart(pointer_);  // where the press was made, as its message tells
     } else if (r == Region::kTitle) {
       if (left) {
         moving_ = true;
@@ -514,8 +528,10 @@ class Model {
     }
   }
 
-  void DragStart() {
-    origin_ = pointer_;
+  // The drag origin is the press's own point: the program takes it from the
+  // press message, not from a read of the pointer.
+  void DragStart(Point pressed_at) {
+    origin_ = pressed_at;
     if (!first_pick_) Jump(pick_);
     first_pick_ = false;
     SetAppCursor(kDragCursor);
@@ -530,8 +546,9 @@ class Model {
     SetAppCursor(0);
   }
 
+  // A sample is taken where a read of the pointer says it is.
   void Sample() {
-    pick_ = pointer_;
+    pick_ = pointer_reads_fail_ ? Point{} : pointer_;
     ++samples_;
   }
 
@@ -554,6 +571,7 @@ class Model {
   Point move_anchor_;
   Point move_start_;
   bool refuse_jumps_ = false;
+  bool pointer_reads_fail_ = false;
   bool jump_reported_ = false;
   Shape shape_ = Shape::kArrow;
   int samples_ = 0;
@@ -608,6 +626,12 @@ class Program {
         break;
       case Kind::kAllowJumps:
         sim_.RefuseJumps(false);
+        break;
+      case Kind::kFailPointerReads:
+        sim_.FailCursorReads(true);
+        break;
+      case Kind::kReadPointerAgain:
+        sim_.FailCursorReads(false);
         break;
     }
   }
@@ -730,11 +754,16 @@ Event Generate(Random& random, const Model& model) {
     e.kind = model.Held(e.button) ? Kind::kRelease : Kind::kPress;
     return e;
   }
-  e.kind = roll < 89   ? Kind::kDoubleClick
-           : roll < 93 ? Kind::kStealCapture
-           : roll < 97 ? Kind::kCancelMode
-           : roll < 98 ? Kind::kRefuseJumps
-                       : Kind::kAllowJumps;
+  if (roll < 96) {
+    e.kind = roll < 89 ? Kind::kDoubleClick : roll < 93 ? Kind::kStealCapture : Kind::kCancelMode;
+    return e;
+  }
+  // Faults of the system, each undone more often than it is made.
+  const int fault = random.Below(10);
+  e.kind = fault < 2   ? Kind::kRefuseJumps
+           : fault < 6 ? Kind::kAllowJumps
+           : fault < 7 ? Kind::kFailPointerReads
+                       : Kind::kReadPointerAgain;
   return e;
 }
 

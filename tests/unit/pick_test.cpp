@@ -105,7 +105,7 @@ const Transition kTransitions[] = {
     {"FirstPressMakesNoJump",
      [](PickTest& t) { t.BeforeFirstDrag(); },
      [](PickTest& t) { t.sim.Press(); },
-     {"SetCapture", "GetCursorPos", "SetCursor", "SetCapture"},
+     {"SetCapture", "SetCursor", "SetCapture"},
      false,
      true,
      true,
@@ -114,7 +114,7 @@ const Transition kTransitions[] = {
     {"FirstPressWithTheRightButton",
      [](PickTest& t) { t.BeforeFirstDrag(); },
      [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
-     {"GetCursorPos", "SetCursor", "SetCapture"},
+     {"SetCursor", "SetCapture"},
      false,
      true,
      true,
@@ -123,7 +123,7 @@ const Transition kTransitions[] = {
     {"LaterPressJumpsToThePickAndSamplesIt",
      [](PickTest& t) { t.Idle(); },
      [](PickTest& t) { t.sim.Press(MouseButton::kMiddle); },
-     {"GetCursorPos", "SetCursorPos", "SetCursor", "SetCapture", "GetCursorPos", "ScreenRead"},
+     {"SetCursorPos", "SetCursor", "SetCapture", "GetCursorPos", "ScreenRead"},
      false,
      true,
      true,
@@ -132,7 +132,7 @@ const Transition kTransitions[] = {
     {"PressEndsAStrandedDragWithAFreshStart",
      [](PickTest& t) { t.Stranded(); },
      [](PickTest& t) { t.sim.Press(); },
-     {"SetCapture", "GetCursorPos", "SetCursorPos", "SetCapture", "GetCursorPos", "ScreenRead"},
+     {"SetCapture", "SetCursorPos", "SetCapture", "GetCursorPos", "ScreenRead"},
      false,
      true,
      true,
@@ -256,6 +256,22 @@ TEST_F(PickTest, ReleaseSamplesNothingAtTheDragOrigin) {
   EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), Swatch());
   EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(kPicked));
   EXPECT_EQ(form().hex_button->Caption().size(), 6u);
+}
+
+// The drag origin is where the press message says the press was made: the
+// pointer is not read for it, so a read that fails (or that input after the
+// press has already moved on) leaves it alone.
+TEST_F(PickTest, DragOriginIsThePressPointNotAReadOfThePointer) {
+  DragTo(kPicked);
+  const Point press = form().swatch->ClientToScreen({4, 17});
+  sim.MoveTo(press);
+  sim.FailCursorReads(true);
+  sim.Press(MouseButton::kRight);
+  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), press);
+  sim.FailCursorReads(false);
+  sim.MoveTo({kPicked.x + 3, kPicked.y});
+  sim.Release(MouseButton::kRight);
+  EXPECT_EQ(sim.Pointer(), press);
 }
 
 TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_monitors.h"
+#include "platform/win32/win32_wine_drag.h"
 
 namespace platform::win32 {
 
@@ -85,20 +86,6 @@ class ScreenContextSurface final : public DcSurface {
   mutable MonitorLayout monitors_;
 };
 
-// A pointer clip (ClipCursor) that this program set, cleared when it ends.
-class PointerClip {
- public:
-  PointerClip() = default;
-  PointerClip(const PointerClip&) = delete;
-  PointerClip& operator=(const PointerClip&) = delete;
-  ~PointerClip() { Clear(); }
-  void Set(const RECT& r) noexcept;
-  void Clear() noexcept;
-
- private:
-  bool set_ = false;
-};
-
 class Win32Platform;
 
 // A window of the backend's one class. Its HWND is owned until the system
@@ -164,7 +151,9 @@ class Win32Window final : public NativeWindow {
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform();
+  // With `wine_drag_assist`, drags get the help that Wine needs (win32_wine_drag.h); without
+  // it, the platform makes the plain Win32 calls.
+  explicit Win32Platform(bool wine_drag_assist);
   ~Win32Platform() override;
 
   std::unique_ptr<NativeWindow> CreateWindow(const WindowParams& params,
@@ -208,15 +197,12 @@ class Win32Platform final : public Platform {
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
-  bool on_wine() const noexcept { return on_wine_; }
   HICON big_icon() const noexcept { return big_icon_; }
   HICON small_icon() const noexcept { return small_icon_; }
   // The window object of an HWND of this process and class, else null.
   Win32Window* FromHwnd(HWND hwnd) const noexcept;
   // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains it.
   void OnCaptureChanged(HWND new_owner) noexcept;
-  // A button went up over one of our windows and none is held any more.
-  void OnAllButtonsUp() noexcept;
   void PumpMessages(DWORD max_wait_ms);
   // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
   // or else where the message that asked was sent from.
@@ -228,18 +214,16 @@ class Win32Platform final : public Platform {
   void OnMoveLoop(bool running) noexcept { in_move_loop_ = running; }
   // Under Wine: whether a client button-up is the one that ends that loop.
   bool IsMoveLoopRelease(UINT message) const noexcept {
-    return on_wine_ && in_move_loop_ &&
+    return wine_drag_ != nullptr && in_move_loop_ &&
            (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
   }
 
  private:
   void Dispatch(const MSG& msg);
 
-  bool on_wine_;
-  // Under Wine: the pointer jumped since the last message was dispatched.
-  bool jumped_ = false;
+  // Null without the assistance.
+  std::unique_ptr<WineDragAssist> wine_drag_;
   bool in_move_loop_ = false;
-  PointerClip clip_;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a

@@ -1,6 +1,7 @@
 // The Win32 platform: the window class, the message loop, the pointer and
-// its capture, cursors and the clipboard steps; and the two places where
-// Wine needs help to behave as Windows does.
+// its capture, cursors and the clipboard steps. Under Wine, the drag
+// assistance (win32_wine_drag.h) hooks into the jumps, the capture and the
+// dispatch of messages.
 #include "platform/win32/win32_platform.h"
 
 #include <algorithm>
@@ -15,28 +16,6 @@ constexpr char kWindowClassName[] = "TintovaWindow";
 // Nested screen reads the platform can serve at once without allocating.
 constexpr int kScreenSlots = 4;
 
-bool RunningOnWine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-  return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-bool KeyHeld(int virtual_key) { return (::GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
-
-bool AnyButtonHeld() { return KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON); }
-
-// The MK_ bits of a mouse message for the buttons and keys held now.
-WPARAM HeldKeyBits() {
-  // GetAsyncKeyState reports physical buttons; MK_ bits are logical ones.
-  const bool swapped = ::GetSystemMetrics(SM_SWAPBUTTON) != 0;
-  WPARAM bits = 0;
-  if (KeyHeld(swapped ? VK_RBUTTON : VK_LBUTTON)) bits |= MK_LBUTTON;
-  if (KeyHeld(swapped ? VK_LBUTTON : VK_RBUTTON)) bits |= MK_RBUTTON;
-  if (KeyHeld(VK_MBUTTON)) bits |= MK_MBUTTON;
-  if (KeyHeld(VK_SHIFT)) bits |= MK_SHIFT;
-  if (KeyHeld(VK_CONTROL)) bits |= MK_CONTROL;
-  return bits;
-}
-
 // Whether the quit message waits in this thread's queue.
 bool QuitPending() {
   MSG msg{};
@@ -49,14 +28,8 @@ HWND HwndOf(NativeWindow* window) {
 
 }  // namespace
 
-void PointerClip::Set(const RECT& r) noexcept { set_ = ::ClipCursor(&r) != FALSE; }
-
-void PointerClip::Clear() noexcept {
-  if (set_) ::ClipCursor(nullptr);
-  set_ = false;
-}
-
-Win32Platform::Win32Platform() : on_wine_(RunningOnWine()) {
+Win32Platform::Win32Platform(bool wine_drag_assist) {
+  if (wine_drag_assist) wine_drag_ = std::make_unique<WineDragAssist>(*this);
   screens_.reserve(kScreenSlots);
   for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
 
@@ -93,7 +66,7 @@ std::unique_ptr<NativeWindow> Win32Platform::CreateWindow(const WindowParams& pa
 void Win32Platform::Dispatch(const MSG& msg) {
   ::TranslateMessage(&msg);
   ::DispatchMessageA(&msg);
-  jumped_ = false;
+  if (wine_drag_) wine_drag_->MessageDispatched(msg);
 }
 
 int Win32Platform::RunMessageLoop() {
@@ -163,22 +136,7 @@ Point Win32Platform::CursorPos() {
 }
 
 void Win32Platform::SetCursorPos(Point p) {
-  if (on_wine_) {
-    // NOTE: SetCursorPos under Wine: after a jump outside the window while
-    // a button is held, Wine delivers no more moves outside the window and
-    // no release, which strands the drag. A pointer clip makes Wine grab the
-    // pointer, and then every move and the release arrive. The clip is the
-    // virtual screen less one pixel at right and bottom (a clip of the whole
-    // screen is no clip); it goes at ReleaseCapture or when the capture is lost.
-    if (AnyButtonHeld()) {
-      const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-      const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-      const RECT clip{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1,
-                      top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1};
-      clip_.Set(clip);
-    }
-    jumped_ = true;
-  }
+  if (wine_drag_) wine_drag_->BeforeJump({p.x, p.y});
   ::SetCursorPos(p.x, p.y);
 }
 
@@ -186,23 +144,12 @@ void Win32Platform::SetCapture(NativeWindow& window) {
   const HWND hwnd = HwndOf(&window);
   if (!hwnd) return;
   ::SetCapture(hwnd);
-  if (on_wine_ && jumped_) {
-    // NOTE: SetCursorPos then SetCapture under Wine: Windows reports the
-    // jump's move when the thread next reads its queue, to whichever window
-    // holds the capture by then; Wine routes it at the moment of the jump,
-    // before this capture. Post the move to the new owner, as Windows would
-    // report it.
-    jumped_ = false;
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::ScreenToClient(hwnd, &pt);
-    ::PostMessageA(hwnd, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
-  }
+  if (wine_drag_ && ::GetCapture() == hwnd) wine_drag_->AfterCapture(hwnd);
 }
 
 void Win32Platform::ReleaseCapture() {
   ::ReleaseCapture();
-  clip_.Clear();
+  if (wine_drag_) wine_drag_->AfterReleaseCapture();
 }
 
 NativeWindow* Win32Platform::CaptureOwner() const { return FromHwnd(::GetCapture()); }
@@ -217,16 +164,7 @@ Win32Window* Win32Platform::FromHwnd(HWND hwnd) const noexcept {
 }
 
 void Win32Platform::OnCaptureChanged(HWND new_owner) noexcept {
-  // NOTE: WM_CAPTURECHANGED and the pointer clip that SetCursorPos sets
-  // under Wine: the clip lasts as long as the drag. The capture passing
-  // between windows of the program (the pressed panel hands it to the form)
-  // keeps it; the capture going elsewhere or nowhere ends it.
-  if (!FromHwnd(new_owner)) clip_.Clear();
-}
-
-void Win32Platform::OnAllButtonsUp() noexcept {
-  // A clip outlives no drag: without a capture, the last release ends it.
-  if (!::GetCapture()) clip_.Clear();
+  if (wine_drag_) wine_drag_->CaptureChanged(new_owner);
 }
 
 CursorId Win32Platform::ArrowCursor() {
@@ -336,6 +274,15 @@ void Restore(NativeWindow& window) {
   if (hwnd) ::ShowWindow(hwnd, SW_RESTORE);
 }
 
+bool RunningOnWine() {
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::unique_ptr<Platform> CreatePlatform(bool wine_drag_assist) {
+  return std::make_unique<Win32Platform>(wine_drag_assist);
+}
+
 void PumpMessages(Platform& platform, int max_wait_ms) {
   static_cast<Win32Platform&>(platform).PumpMessages(static_cast<DWORD>(max_wait_ms));
 }
@@ -363,6 +310,8 @@ std::string ReadClipboardText() {
 
 namespace platform {
 
-std::unique_ptr<Platform> CreateWin32Platform() { return std::make_unique<win32::Win32Platform>(); }
+std::unique_ptr<Platform> CreateWin32Platform() {
+  return win32::CreatePlatform(win32::RunningOnWine());
+}
 
 }  // namespace platform

@@ -10,15 +10,24 @@
 namespace platform {
 
 // The platform of the real system, for the GUI thread that creates it. Every
-// window and surface it hands out must be destroyed before it.
+// window and surface it hands out must be destroyed before it. Under Wine it
+// gives drags the help that Wine needs (win32_wine_drag.h).
 std::unique_ptr<Platform> CreateWin32Platform();
 
 namespace win32 {
 
+// Whether the program runs under Wine (ntdll exports wine_get_version).
+bool RunningOnWine();
+
+// For tests: a Win32 platform with the Wine drag assistance or without it,
+// whatever system it runs on. Without it, the backend takes the path it
+// takes on Windows.
+std::unique_ptr<Platform> CreatePlatform(bool wine_drag_assist);
+
 // For tests that drive the system without RunMessageLoop: dispatches what is
 // queued for this thread, as the message loop would, waiting at most
 // `max_wait_ms` for the first message to arrive. `platform` comes from
-// CreateWin32Platform.
+// CreateWin32Platform or CreatePlatform.
 void PumpMessages(Platform& platform, int max_wait_ms);
 
 // For tests: whether a window is minimised, and restoring it as a user does.

@@ -12,7 +12,6 @@ constexpr UINT kNotifyMessage = WM_APP + 1;
 
 // The MK_ bits that platform::keys names, with the same values.
 constexpr WPARAM kKeyBits = MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON;
-constexpr WPARAM kButtonBits = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 static_assert(MK_LBUTTON == keys::kLeft && MK_RBUTTON == keys::kRight && MK_SHIFT == keys::kShift &&
               MK_CONTROL == keys::kControl && MK_MBUTTON == keys::kMiddle);
 
@@ -153,7 +152,6 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       ReportMouse(message, wparam, lparam);
-      if ((wparam & kButtonBits) == 0) platform_.OnAllButtonsUp();
       return 0;
     case WM_MOUSELEAVE:
       tracking_leave_ = false;

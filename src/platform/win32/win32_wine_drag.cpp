@@ -1,0 +1,164 @@
+// The Wine drag assistance: the pointer clip tied to the capture, the move a jump reports to a
+// capture taken right after it, and jumps that Wine would skip.
+#include "platform/win32/win32_wine_drag.h"
+
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32 {
+namespace {
+
+bool KeyHeld(int virtual_key) { return (::GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
+
+bool AnyButtonHeld() { return KeyHeld(VK_LBUTTON) || KeyHeld(VK_RBUTTON) || KeyHeld(VK_MBUTTON); }
+
+// The MK_ bits of a mouse message for the buttons and keys held now.
+WPARAM HeldKeyBits() {
+  // GetAsyncKeyState reports physical buttons; MK_ bits are logical ones.
+  const bool swapped = ::GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM bits = 0;
+  if (KeyHeld(swapped ? VK_RBUTTON : VK_LBUTTON)) bits |= MK_LBUTTON;
+  if (KeyHeld(swapped ? VK_LBUTTON : VK_RBUTTON)) bits |= MK_RBUTTON;
+  if (KeyHeld(VK_MBUTTON)) bits |= MK_MBUTTON;
+  if (KeyHeld(VK_SHIFT)) bits |= MK_SHIFT;
+  if (KeyHeld(VK_CONTROL)) bits |= MK_CONTROL;
+  return bits;
+}
+
+RECT VirtualScreen() {
+  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+          top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// How far the pointer is from an edge of the virtual screen, in pixels.
+int DistanceTo(WineDragAssist::Edge edge, POINT p, const RECT& screen) {
+  switch (edge) {
+    case WineDragAssist::Edge::kLeft:
+      return p.x - screen.left;
+    case WineDragAssist::Edge::kTop:
+      return p.y - screen.top;
+    case WineDragAssist::Edge::kRight:
+      return screen.right - 1 - p.x;
+    case WineDragAssist::Edge::kBottom:
+      break;
+  }
+  return screen.bottom - 1 - p.y;
+}
+
+WineDragAssist::Edge FarthestEdge(POINT p, const RECT& screen) {
+  WineDragAssist::Edge farthest = WineDragAssist::Edge::kLeft;
+  for (const auto edge :
+       {WineDragAssist::Edge::kTop, WineDragAssist::Edge::kRight, WineDragAssist::Edge::kBottom}) {
+    if (DistanceTo(edge, p, screen) > DistanceTo(farthest, p, screen)) farthest = edge;
+  }
+  return farthest;
+}
+
+// The virtual screen without its outermost row or column at `edge`.
+RECT ScreenWithout(WineDragAssist::Edge edge, RECT screen) {
+  switch (edge) {
+    case WineDragAssist::Edge::kLeft:
+      ++screen.left;
+      break;
+    case WineDragAssist::Edge::kTop:
+      ++screen.top;
+      break;
+    case WineDragAssist::Edge::kRight:
+      --screen.right;
+      break;
+    case WineDragAssist::Edge::kBottom:
+      --screen.bottom;
+      break;
+  }
+  return screen;
+}
+
+// How near the pointer may come to the edge that the clip leaves out before the clip leaves
+// out another one.
+constexpr int kNearEdge = 32;
+
+}  // namespace
+
+void PointerClip::Set(const RECT& r) noexcept { set_ = ::ClipCursor(&r) != FALSE; }
+
+void PointerClip::Clear() noexcept {
+  if (set_) ::ClipCursor(nullptr);
+  set_ = false;
+}
+
+bool WineDragAssist::CaptureIsOurs() const noexcept {
+  return platform_.FromHwnd(::GetCapture()) != nullptr;
+}
+
+void WineDragAssist::ClipWhileHeld(POINT pointer) noexcept {
+  if (clip_.IsSet() || !AnyButtonHeld()) return;
+  ClipAwayFrom(pointer);
+}
+
+void WineDragAssist::ClipAwayFrom(POINT pointer) noexcept {
+  // NOTE: ClipCursor under Wine: a clip of the whole virtual screen is no clip, and Wine then
+  // holds no grab; the clip leaves out one row or column at an edge. So that the pointer can
+  // still reach every pixel, the edge left out is the one farthest from the pointer, and
+  // another once the pointer comes near it.
+  const RECT screen = VirtualScreen();
+  left_out_ = FarthestEdge(pointer, screen);
+  clip_.Set(ScreenWithout(left_out_, screen));
+}
+
+void WineDragAssist::BeforeJump(POINT target) noexcept {
+  // NOTE: SetCursorPos under Wine while a button is held ends X's grab of the press: a jump
+  // outside our windows then strands the drag. With a clip set, Wine holds the pointer grabbed
+  // across the jump. Only while one of our windows holds the capture: a jump after the capture
+  // has gone (the drag's end, with another button still held) must leave the pointer free.
+  if (CaptureIsOurs()) ClipWhileHeld(target);
+  // NOTE: SetCursorPos to the point where Wine believes the pointer is does nothing, even when
+  // X has the pointer elsewhere (a release queued before an earlier jump puts Wine's idea of it
+  // back to where the release was made). One pixel aside first makes the jump real.
+  POINT now{};
+  if (::GetCursorPos(&now) && now.x == target.x && now.y == target.y) {
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    ::SetCursorPos(target.x > left ? target.x - 1 : target.x + 1, target.y);
+  }
+  jumped_ = true;
+}
+
+void WineDragAssist::AfterCapture(HWND owner) noexcept {
+  if (!jumped_) return;
+  jumped_ = false;
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  // The jump came before any capture (a press of a button that the framework does not capture
+  // for): the capture taken now ties the clip to itself. Wine's grab for the clip takes over the
+  // pointer from the press's grab that the jump ended.
+  ClipWhileHeld(pt);
+  // NOTE: SetCursorPos then SetCapture under Wine: Windows reports the jump's move when the
+  // thread next reads its queue, to whichever window holds the capture by then; Wine routes it
+  // at the moment of the jump, before this capture. Post the move to the new owner, as Windows
+  // would report it.
+  ::ScreenToClient(owner, &pt);
+  ::PostMessageA(owner, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
+}
+
+void WineDragAssist::AfterReleaseCapture() noexcept { clip_.Clear(); }
+
+void WineDragAssist::CaptureChanged(HWND new_owner) noexcept {
+  // The capture passing between windows of the program (the pressed swatch hands it to the
+  // form) keeps the clip; the capture going elsewhere or nowhere ends it.
+  if (!platform_.FromHwnd(new_owner)) clip_.Clear();
+}
+
+void WineDragAssist::MessageDispatched(const MSG& msg) noexcept {
+  jumped_ = false;
+  if (!clip_.IsSet()) return;
+  // The clip never outlives the capture, however the capture went.
+  if (!CaptureIsOurs()) {
+    clip_.Clear();
+    return;
+  }
+  if (msg.message == WM_MOUSEMOVE && DistanceTo(left_out_, msg.pt, VirtualScreen()) < kNearEdge) {
+    ClipAwayFrom(msg.pt);
+  }
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,81 @@
+// The help a drag needs under Wine to behave as it does on Windows, in one object. The Win32
+// platform holds one only when it runs under Wine (or when a test asks for it) and calls its
+// hooks around pointer jumps, the mouse capture and the dispatch of each message; without it the
+// platform makes the plain Win32 calls, as on Windows.
+//
+// Three faults of Wine 8 (with X11) are met here:
+// - A jump while a button is held: Wine warps the X pointer under a grab of its own that it
+//   drops at once, which ends the implicit grab of the press; X then reports no more moves
+//   outside our windows and no release, and the drag is stranded. While a pointer clip is set,
+//   Wine holds the pointer grabbed itself and everything arrives. The clip is tied to the
+//   capture: it is set only while one of our windows holds the capture (before the jump, or when
+//   a capture is taken right after the jump), and it ends with that capture, at the latest after
+//   the message during which the capture went, whatever the order of the buttons and wherever
+//   they are released. A clip of the whole virtual screen is no clip to Wine, so the clip leaves
+//   out one row or column at the edge farthest from the pointer, and another edge once the
+//   pointer comes near it: every pixel stays within reach.
+// - The move that a jump reports is routed at the moment of the jump, to the window that holds
+//   the capture then; on Windows it is reported when the thread next reads its queue, to
+//   whichever window holds the capture by then. A capture taken right after a jump gets that
+//   move posted.
+// - A jump to where Wine believes the pointer already is does nothing, even when X has the
+//   pointer elsewhere (a release queued before an earlier jump moved Wine's idea of it back):
+//   such a jump goes one pixel aside first.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32/win32_handles.h"
+
+namespace platform::win32 {
+
+class Win32Platform;
+
+// A pointer clip (ClipCursor) that this program set, cleared when it ends.
+class PointerClip {
+ public:
+  PointerClip() = default;
+  PointerClip(const PointerClip&) = delete;
+  PointerClip& operator=(const PointerClip&) = delete;
+  ~PointerClip() { Clear(); }
+  bool IsSet() const noexcept { return set_; }
+  void Set(const RECT& r) noexcept;
+  void Clear() noexcept;
+
+ private:
+  bool set_ = false;
+};
+
+class WineDragAssist {
+ public:
+  // An edge of the virtual screen.
+  enum class Edge : std::uint8_t { kLeft, kTop, kRight, kBottom };
+
+  explicit WineDragAssist(const Win32Platform& platform) noexcept : platform_(platform) {}
+
+  // The pointer is about to jump to `target` (screen coordinates).
+  void BeforeJump(POINT target) noexcept;
+  // `owner` has just taken the capture.
+  void AfterCapture(HWND owner) noexcept;
+  // The program has just released the capture.
+  void AfterReleaseCapture() noexcept;
+  // WM_CAPTURECHANGED reached one of our windows; `new_owner` gains the capture.
+  void CaptureChanged(HWND new_owner) noexcept;
+  // `msg` has been dispatched.
+  void MessageDispatched(const MSG& msg) noexcept;
+
+ private:
+  bool CaptureIsOurs() const noexcept;
+  // Sets the clip when a button is held; the clip lasts until the capture ends.
+  void ClipWhileHeld(POINT pointer) noexcept;
+  // Clips the pointer to the virtual screen less the edge farthest from `pointer`.
+  void ClipAwayFrom(POINT pointer) noexcept;
+
+  const Win32Platform& platform_;
+  PointerClip clip_;
+  Edge left_out_ = Edge::kRight;  // the edge that the clip leaves out
+  // The pointer jumped since the last message was dispatched.
+  bool jumped_ = false;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,120 @@
+#include "e2e/drag_tools.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "e2e/window_tools.h"
+
+namespace e2e {
+
+using layout::OnScreen;
+
+Image FirstPattern() {
+  Image image(kPatternBounds.width, kPatternBounds.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) image.At(x, y) = MakeRgb(x, y, 0x40);
+  }
+  return image;
+}
+
+Image SecondPattern() {
+  Image image(kPatternBounds.width, kPatternBounds.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) image.At(x, y) = MakeRgb(255 - y, x, 0xC0);
+  }
+  return image;
+}
+
+Pixel PatternAt(const Image& pattern, Point on_screen) {
+  return pattern.At(on_screen.x - kPatternBounds.x, on_screen.y - kPatternBounds.y);
+}
+
+Image MagnifiedAround(const Image& pattern, Point on_screen) {
+  const int size = layout::Capture() * layout::kZoom;
+  const int before = layout::CaptureBefore();
+  Image view(size, size);
+  for (int v = 0; v < size; ++v) {
+    for (int u = 0; u < size; ++u) {
+      view.At(u, v) = PatternAt(pattern, {on_screen.x - before + u / layout::kZoom,
+                                          on_screen.y - before + v / layout::kZoom});
+    }
+  }
+  return view;
+}
+
+void DragTest::SetUp() {
+  // Start with the pointer away from the program and the pattern, as a person's would be.
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
+  pattern_.emplace(desktop_, kPatternBounds, first_);
+  ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == first_; }))
+      << "the test pattern did not show";
+  program_.emplace(desktop_, "tintova.exe");
+  const auto window = program_->WaitForWindow("Tintova");
+  ASSERT_TRUE(window) << "no window titled Tintova appeared";
+  main_window_ = window->id;
+  ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
+      << "the swatch did not turn red at the start";
+  // The magnifier may be painted after the swatch; a test that reads it first needs the
+  // prompt there.
+  const Pixel face = PrefixSystemColors().Of(syscolor::kBtnFace);
+  const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
+  ASSERT_TRUE(WaitFor([&] {
+    const Image view = Magnifier();
+    const auto has = [&](Pixel p) {
+      return std::find(view.pixels.begin(), view.pixels.end(), p) != view.pixels.end();
+    };
+    return has(face) && has(text);
+  })) << "the magnifier did not show the prompt at the start";
+}
+
+testing::AssertionResult DragTest::MovePointerTo(Point p) {
+  desktop_.MoveTo(p);
+  if (WaitFor([&] { return desktop_.Pointer() == p; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "the pointer did not reach " << p << ": it is at " << desktop_.Pointer();
+}
+
+testing::AssertionResult DragTest::PointerComesTo(Point p, const char* why) {
+  Point at;
+  if (WaitFor([&] { return (at = desktop_.Pointer()) == p; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
+}
+
+testing::AssertionResult DragTest::CursorBecomes(CursorKind kind) {
+  std::string faults;
+  if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
+}
+
+testing::AssertionResult DragTest::ShowsSampleAt(const Image& pattern, Point p) {
+  if (auto shown = SampleShows(desktop_, OnScreen(layout::MagnifierView()),
+                               OnScreen(layout::SwatchInterior()), MagnifiedAround(pattern, p),
+                               PatternAt(pattern, p));
+      !shown) {
+    return testing::AssertionFailure() << "sampling at " << p << ":" << shown.message();
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult DragTest::PressOnSwatch(int button) {
+  if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
+  held_.emplace(desktop_.Press(button));
+  if (auto cursor = CursorBecomes(CursorKind::kDrag); !cursor) {
+    return cursor << " after the press on the swatch";
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult DragTest::PickAt(Point p) {
+  if (auto pressed = PressOnSwatch(); !pressed) return pressed;
+  if (auto moved = MovePointerTo(p); !moved) return moved;
+  if (auto sampled = ShowsSampleAt(first_, p); !sampled) return sampled;
+  Release();
+  return PointerComesTo(kSwatchCentre, "after the release");
+}
+
+}  // namespace e2e

@@ -1,0 +1,97 @@
+#include "e2e/other_client.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace e2e {
+namespace {
+
+unsigned long PixelValue(Display* display, Pixel colour) {
+  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  auto scaled = [](int value, unsigned long mask) -> unsigned long {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
+  };
+  return scaled(Red(colour), visual->red_mask) | scaled(Green(colour), visual->green_mask) |
+         scaled(Blue(colour), visual->blue_mask);
+}
+
+}  // namespace
+
+OtherClient::OtherClient(const Rect& bounds, Pixel colour) : bounds_(bounds) {
+  const char* name = std::getenv("DISPLAY");
+  display_ = XOpenDisplay(name);
+  if (display_ == nullptr) {
+    throw std::runtime_error(std::string("cannot open the X display ") + (name ? name : "(unset)"));
+  }
+  Display* d = display_;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = PixelValue(d, colour);
+  attributes.event_mask = ButtonPressMask | StructureNotifyMask;
+  window_ = XCreateWindow(d, DefaultRootWindow(d), bounds.x, bounds.y,
+                          static_cast<unsigned>(bounds.width), static_cast<unsigned>(bounds.height),
+                          0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XStoreName(d, window_, "Tintova test client");
+  XMapRaised(d, window_);
+  XSync(d, False);
+  const bool mapped = WaitFor(
+      [&] {
+        XEvent event;
+        return XCheckTypedWindowEvent(d, window_, MapNotify, &event) == True;
+      },
+      std::chrono::seconds(5));
+  if (!mapped) {
+    XDestroyWindow(d, window_);
+    XCloseDisplay(d);
+    throw std::runtime_error("the test client's window did not map");
+  }
+}
+
+OtherClient::~OtherClient() {
+  XDestroyWindow(display_, window_);
+  XCloseDisplay(display_);
+}
+
+bool OtherClient::CanGrabPointer() {
+  const int status = XGrabPointer(display_, window_, False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+  XSync(display_, False);
+  return status == GrabSuccess;
+}
+
+int OtherClient::Presses() {
+  ReadEvents();
+  return presses_;
+}
+
+void OtherClient::ReadEvents() {
+  XSync(display_, False);
+  XEvent event;
+  while (XCheckWindowEvent(display_, window_, ButtonPressMask, &event)) ++presses_;
+}
+
+void RequestIconify(XDesktop& desktop, XWindowId window) {
+  Display* d = desktop.display();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = IconicState;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(d, False);
+}
+
+}  // namespace e2e
