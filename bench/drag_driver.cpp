@@ -32,12 +32,12 @@ Pixel PatternColor(Point p) {
 // What the magnifier shows with the pointer at `at`: screen pixel
 // (at.x - 5 + u / 4, at.y - 5 + v / 4) at view pixel (u, v).
 Image ExpectedView(Point at) {
-  const Rect view = layout::kMagnifierView;
+  const Rect view = layout::MagnifierView();
   Image image(view.width, view.height);
   for (int v = 0; v < view.height; ++v) {
     for (int u = 0; u < view.width; ++u) {
-      image.At(u, v) = PatternColor({at.x - layout::kCaptureBefore + u / layout::kZoom,
-                                     at.y - layout::kCaptureBefore + v / layout::kZoom});
+      image.At(u, v) = PatternColor({at.x - layout::CaptureBefore() + u / layout::kZoom,
+                                     at.y - layout::CaptureBefore() + v / layout::kZoom});
     }
   }
   return image;
@@ -49,8 +49,8 @@ Image ExpectedView(Point at) {
 // only once that has come: a whole read at every poll would load the X
 // server that the program draws through.
 double WaitForView(e2e::XDesktop& desktop, const Image& expected, Clock::time_point start) {
-  const Rect view = layout::OnScreen(layout::kMagnifierView);
-  const int at = layout::kCaptureBefore * layout::kZoom;
+  const Rect view = layout::OnScreen(layout::MagnifierView());
+  const int at = layout::CaptureBefore() * layout::kZoom;
   const Point probe{view.x + at, view.y + at};
   const Pixel probe_expected = expected.At(at, at);
   const auto deadline = start + kMoveTimeout;
@@ -100,7 +100,7 @@ Point PathPoint(int i) {
 std::optional<e2e::HeldButton> BeginDrag(e2e::XDesktop& desktop, Point first) {
   // The drag origin is read when the press is handled: wait for the pick
   // cursor over the swatch before the press and for the drag cursor after.
-  const Point swatch = layout::OnScreen(layout::kSwatch.Center());
+  const Point swatch = layout::OnScreen(layout::Swatch().Center());
   const auto cursor_before = desktop.Cursor().argb;
   desktop.MoveTo(swatch);
   if (!e2e::WaitFor([&] { return !(desktop.Cursor().argb == cursor_before); })) {

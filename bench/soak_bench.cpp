@@ -2,15 +2,19 @@
 // a drag of many moves, each a capture, over a picture in which every pixel
 // differs, the pointer stepping to a new pixel every few moves so that the
 // magnifier, the swatch and both readouts change and the window repaints;
-// then many clicks on the hex value, each a clipboard copy.
+// then many clicks on the hex value, each a clipboard copy; then many changes
+// of the display scale, as the system reports a move to a monitor of another
+// scale, each remaking the layout, the fonts, the cursors and the buffers.
 // Prints the process's GDI and USER objects and its private memory after
-// start, after a warm-up, after the moves and after the copies; a program
-// that keeps nothing it should not shows no growth after the warm-up.
+// start, after a warm-up, after the moves, after the copies and after the
+// changes of scale; a program that keeps nothing it should not shows no
+// growth after the warm-up.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "base/scale.h"
 #include "capture_floor.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
@@ -64,6 +68,20 @@ int Copy(int count) {
   return refused;
 }
 
+// Changes of scale, round the usual DPIs and back to 96; each followed by
+// the repaints it causes.
+void ChangeScale(int count) {
+  constexpr int kDpis[] = {120, 144, 192, 96};
+  for (int i = 0; i < count; ++i) {
+    const base::Scale scale(kDpis[i % 4]);
+    platform::NativeWindow& window = *tintova::g_main_window->Window();
+    const base::Rect at = window.Bounds();
+    platform::win32::SendDpiChange(
+        window, scale.Dpi(), base::Rect::FromSize(at.left, at.top, scale.Of(138), scale.Of(73)));
+    bench::PumpMessages();
+  }
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -73,6 +91,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
   const int moves = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int copies = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const int scale_changes = argc > 3 ? std::atoi(argv[3]) : 1000;
   constexpr int kWarmMoves = 1000;
   constexpr int kWarmCopies = 10;
   const auto os = platform::CreateWin32Platform();
@@ -89,6 +108,7 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < kWarmMoves; ++i) Move(i);
   int refused = Copy(kWarmCopies);
+  ChangeScale(8);
   bench::PumpMessages();
   Report("after warm-up");
 
@@ -106,8 +126,16 @@ int main(int argc, char** argv) {
   std::snprintf(stage, sizeof stage, "after %d copies", copies);
   Report(stage);
 
+  start = std::chrono::steady_clock::now();
+  ChangeScale(scale_changes);
+  const double scale_seconds = SecondsSince(start);
+  std::snprintf(stage, sizeof stage, "after %d rescales", scale_changes);
+  Report(stage);
+
   std::printf("moves: %.1f s (%.0f us each); copies: %.1f s; copies refused: %d\n", move_seconds,
               move_seconds * 1e6 / moves, copy_seconds, refused);
+  std::printf("changes of scale: %.1f s (%.1f ms each)\n", scale_seconds,
+              scale_changes > 0 ? scale_seconds * 1e3 / scale_changes : 0.0);
   tintova::g_main_window->Close();
   return 0;
 }

@@ -58,7 +58,7 @@ constexpr char kTotal[] = "total-fork-to-screen";
 // Milliseconds from the start of `exe` until `probe` shows red; nothing when
 // it never did. The program is closed before this returns.
 std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe) {
-  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
+  const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) {
     std::fprintf(stderr, "the swatch's place is still red before the start\n");
     return std::nullopt;
@@ -101,7 +101,7 @@ double UnixMsNow() {
 }
 
 std::optional<Steps> RunSteps(e2e::XDesktop& desktop, const std::vector<std::string>& options) {
-  const e2e::Point probe = layout::OnScreen(layout::kSwatchInterior.Center());
+  const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) return std::nullopt;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;

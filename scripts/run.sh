@@ -2,24 +2,47 @@
 # Installs what is missing, builds tintova.exe and starts it under Wine on
 # the current X display. Without a display it starts a virtual one, takes a
 # screenshot of the running window, and ends everything cleanly.
+#
+# TINTOVA_SCALE=150 (a percentage, 100 when unset) runs it on a display scaled
+# that much, in a Wine prefix of that scale (build/wineprefix-150).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+scale="${TINTOVA_SCALE:-100}"
+if ! [[ "$scale" =~ ^[0-9]+$ ]] || ((scale < 100 || scale > 500)); then
+  echo "TINTOVA_SCALE is a percentage from 100 to 500, e.g. 150" >&2
+  exit 2
+fi
+dpi=$((96 * scale / 100))
+# A length of the 96-DPI layout at this scale, rounded half up as Tintova does.
+scaled() { echo $((($1 * dpi + 48) / 96)); }
+
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" --exe-only
 exe="$root/build/win/tintova.exe"
 
 export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+default_prefix="$root/build/wineprefix"
+((scale == 100)) || default_prefix="$root/build/wineprefix-$scale"
+export WINEPREFIX="${WINEPREFIX:-$default_prefix}"
 prepare_prefix() {
   if [ ! -d "$WINEPREFIX/drive_c" ]; then
     echo "Creating the Wine prefix $WINEPREFIX (once)..."
-    wineboot -i >/dev/null 2>&1 || true
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
   # Debian's Wine does not look in its own font folder: give the prefix the
-  # fonts the window uses (MS Sans Serif, Fixedsys, Marlett).
+  # fonts the window uses (MS Sans Serif, Fixedsys, Marlett, Tahoma).
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # The display scale. NOTE: Wine reads LogPixels when its server starts.
+  if ! grep -q "\"LogPixels\"=$(printf 'dword:%08x' "$dpi")" "$WINEPREFIX/user.reg" 2>/dev/null; then
+    if ((dpi != 96)) || grep -q '"LogPixels"=' "$WINEPREFIX/user.reg" 2>/dev/null; then
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        >/dev/null 2>&1
+      wineserver -k 2>/dev/null || true
+      wineserver -w
+    fi
+  fi
 }
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -28,8 +51,15 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 # No display: a virtual one, a window manager, a screenshot, a clean end.
-display=":$((90 + RANDOM % 9))"
+# A display number that no X server holds.
+number=$((90 + RANDOM % 9))
+for _ in $(seq 50); do
+  [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break
+  number=$((number + 1))
+done
+display=":$number"
 shot="$root/tintova-screenshot.png"
+((scale == 100)) || shot="$root/tintova-screenshot-$scale.png"
 Xvfb "$display" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
@@ -39,6 +69,7 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xsetroot -solid '#6C7B8B' 2>/dev/null || true
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do
@@ -55,12 +86,17 @@ for _ in $(seq 300); do
   sleep 0.05
 done
 [ -n "$window" ] || { echo "Tintova's window did not appear" >&2; exit 1; }
-# Wait for the first paint: the swatch (window pixel 64,32) is red at start.
+# Wait for the first paint: the swatch (window pixel 64,32 at 100 %) is red at start.
+left=$(scaled 193)
+top=$(scaled 105)
+probe="1x1+$((left + $(scaled 64)))+$((top + $(scaled 32)))"
 for _ in $(seq 100); do
-  convert x:root -crop 1x1+257+137 txt:- 2>/dev/null | grep -qi '#FF0000' && break
+  convert x:root -crop "$probe" txt:- 2>/dev/null | grep -qi '#FF0000' && break
   sleep 0.05
 done
-import -window root -crop 300x200+143+55 "$shot"
+# The window with a margin of the desktop around it.
+margin=$(scaled 8)
+import -window root -crop "$(($(scaled 138) + 2 * margin))x$(($(scaled 73) + 2 * margin))+$((left - margin))+$((top - margin))" "$shot"
 wmctrl -i -c "$window"
 status=0
 wait "$program" || status=$?

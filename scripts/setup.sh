@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev clang-format
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine
+  wine wine64 fonts-wine fonts-dejavu-core
   xvfb openbox xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy
   libx11-dev libxtst-dev libxfixes-dev

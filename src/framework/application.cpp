@@ -1,5 +1,7 @@
 #include "framework/application.h"
 
+#include <utility>
+
 #include "framework/mouse.h"
 #include "framework/runtime.h"
 
@@ -81,21 +83,50 @@ void ShowMessage(std::string_view text) {
   TheApplication()->MessageBox(text, TheApplication()->Title(), platform::box::kOk);
 }
 
-void Screen::SetCursors(ScreenCursor number, platform::CursorId cursor) {
-  if (cursor == 0) {
-    cursors_.erase(number);
+CursorHandle::CursorHandle(CursorHandle&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), owned_(std::exchange(other.owned_, false)) {}
+
+CursorHandle& CursorHandle::operator=(CursorHandle&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    id_ = std::exchange(other.id_, 0);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+void CursorHandle::Reset() {
+  const platform::CursorId id = std::exchange(id_, 0);
+  if (std::exchange(owned_, false)) Os().DestroyCursor(id);
+}
+
+void Screen::SetCursors(ScreenCursor number, CursorHandle cursor) {
+  CursorHandle replaced;
+  if (const auto it = cursors_.find(number); it != cursors_.end()) replaced = std::move(it->second);
+  if (cursor) {
+    cursors_[number] = std::move(cursor);
   } else {
-    cursors_[number] = cursor;
+    cursors_.erase(number);
+  }
+  if (!replaced) return;
+  // The pointer may show the cursor replaced: give it its shape anew before
+  // the old cursor goes.
+  if (cursor_ != kDefaultCursor) {
+    Os().ShowCursor(Cursors(cursor_));
+  } else {
+    Os().RefreshCursor();
   }
 }
 
-platform::CursorId Screen::LoadCursorResource(const char* name) {
-  return Os().LoadCursorResource(name);
+CursorHandle Screen::MakeCursor(const platform::CursorImage& image) {
+  return CursorHandle::Owned(Os().CreateCursor(image));
 }
+
+int Screen::CursorSize(const Scale& scale) { return Os().CursorSize(scale.Dpi()); }
 
 platform::CursorId Screen::Cursors(ScreenCursor number) const {
   const auto it = cursors_.find(number);
-  return it != cursors_.end() ? it->second : Os().ArrowCursor();
+  return it != cursors_.end() ? it->second.Id() : Os().ArrowCursor();
 }
 
 void Screen::SetCursor(ScreenCursor cursor) {

@@ -85,15 +85,42 @@ class Application {
 // caption, no icon and one OK button.
 void ShowMessage(std::string_view text);
 
+// A cursor of the screen's table: owned (made by the program, destroyed
+// when its handle goes) or shared (the system's, never destroyed). Move-only.
+class CursorHandle {
+ public:
+  CursorHandle() = default;
+  static CursorHandle Owned(platform::CursorId id) { return CursorHandle(id, true); }
+  static CursorHandle Shared(platform::CursorId id) { return CursorHandle(id, false); }
+  CursorHandle(CursorHandle&& other) noexcept;
+  CursorHandle& operator=(CursorHandle&& other) noexcept;
+  CursorHandle(const CursorHandle&) = delete;
+  CursorHandle& operator=(const CursorHandle&) = delete;
+  ~CursorHandle() { Reset(); }
+
+  platform::CursorId Id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  void Reset();
+
+ private:
+  CursorHandle(platform::CursorId id, bool owned) : id_(id), owned_(owned && id != 0) {}
+  platform::CursorId id_ = 0;
+  bool owned_ = false;
+};
+
 // The screen-wide cursor table and the application-wide cursor.
 class Screen {
  public:
-  // A cursor of 0 leaves the number without an entry.
-  void SetCursors(ScreenCursor number, platform::CursorId cursor);
+  // An empty handle leaves the number without an entry. The entry replaced
+  // goes (an owned cursor is destroyed) once the pointer no longer shows it.
+  void SetCursors(ScreenCursor number, CursorHandle cursor);
   // The entry for a number, or the system arrow when it has none.
   platform::CursorId Cursors(ScreenCursor number) const;
-  // A cursor from the program's resources, 0 when there is none.
-  static platform::CursorId LoadCursorResource(const char* name);
+  // A cursor made from a picture, shown at its own size; empty when the
+  // system refused it.
+  static CursorHandle MakeCursor(const platform::CursorImage& image);
+  // The side of the system's cursors at a scale.
+  static int CursorSize(const Scale& scale);
 
   ScreenCursor Cursor() const { return cursor_; }
   // Shows the new shape at once: a number other than kDefaultCursor everywhere
@@ -105,7 +132,7 @@ class Screen {
   void SetActiveForm(Form* form) { active_form_ = form; }
 
  private:
-  std::map<ScreenCursor, platform::CursorId> cursors_;
+  std::map<ScreenCursor, CursorHandle> cursors_;
   ScreenCursor cursor_ = kDefaultCursor;
   Form* active_form_ = nullptr;
 };

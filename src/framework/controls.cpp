@@ -20,12 +20,6 @@ void Guarded(F&& body) {
   }
 }
 
-void DrawCaption(Canvas& canvas, const base::Rect& box, const std::string& text, const Font& font,
-                 platform::HAlign h, platform::VAlign v) {
-  if (text.empty()) return;
-  canvas.Surface().DrawText(box, text, font.Description(), ResolveColor(font.color), h, v);
-}
-
 }  // namespace
 
 // ---- Control ---------------------------------------------------------------
@@ -44,9 +38,38 @@ void Control::SetParent(WindowedControl* parent) {
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
-  if (!Windowed()) Invalidate();
-  bounds_ = base::Rect::FromSize(left, top, width, height);
-  if (!Windowed()) Invalidate();
+  design_ = base::Rect::FromSize(left, top, width, height);
+  ApplyScale(CurrentScale());
+}
+
+Scale Control::CurrentScale() const {
+  return parent_ != nullptr ? parent_->CurrentScale() : Scale();
+}
+
+base::Rect Control::DesignInForm() const {
+  if (parent_ == nullptr) return {0, 0, design_.Width(), design_.Height()};
+  const base::Point origin = parent_->DesignInForm().TopLeft();
+  return design_.Offset(origin.x, origin.y);
+}
+
+base::Point Control::PlaceInForm() const {
+  if (parent_ == nullptr) return {};
+  const base::Point origin = parent_->PlaceInForm();
+  return {origin.x + bounds_.left, origin.y + bounds_.top};
+}
+
+base::Rect Control::ScaledPlace(const Scale& scale) const {
+  const base::Point parent = parent_ != nullptr ? parent_->PlaceInForm() : base::Point{};
+  return scale.Edges(DesignInForm()).Offset(-parent.x, -parent.y);
+}
+
+void Control::ApplyScale(const Scale& scale) { Place(ScaledPlace(scale)); }
+
+void Control::Place(const base::Rect& r) {
+  if (r == bounds_) return;
+  Invalidate();
+  bounds_ = r;
+  Invalidate();
 }
 
 base::Point Control::ClientToScreen(base::Point p) const {
@@ -179,7 +202,7 @@ void WindowedControl::CreateWindows() {
 }
 
 void WindowedControl::RegisterHints() {
-  if (TheApplication() == nullptr || !TheApplication()->show_hint) return;
+  if (window_ == nullptr || TheApplication() == nullptr || !TheApplication()->show_hint) return;
   if (EffectiveShowHint() && !hint.empty()) window_->AddHint(ClientRect(), hint);
   for (Control* child : controls_) {
     if (!child->Windowed() && child->EffectiveShowHint() && !child->hint.empty()) {
@@ -209,9 +232,19 @@ void WindowedControl::InvalidateRect(const base::Rect& r) {
   if (window_ != nullptr) window_->InvalidateRect(r);
 }
 
-void WindowedControl::SetBounds(int left, int top, int width, int height) {
-  Control::SetBounds(left, top, width, height);
-  if (window_ != nullptr) window_->SetBounds(BoundsRect());
+void WindowedControl::Place(const base::Rect& r) {
+  bounds_ = r;
+  if (window_ != nullptr && window_->Bounds() != r) window_->SetBounds(r);
+}
+
+void WindowedControl::ApplyScale(const Scale& scale) {
+  Control::ApplyScale(scale);
+  for (Control* child : controls_) child->ApplyScale(scale);
+  // The hint areas moved with the children.
+  if (window_ != nullptr) {
+    window_->ClearHints();
+    RegisterHints();
+  }
 }
 
 int WindowedControl::NCHitTest(base::Point /*screen*/, int default_code) { return default_code; }
@@ -219,7 +252,7 @@ int WindowedControl::NCHitTest(base::Point /*screen*/, int default_code) { retur
 void WindowedControl::WmPaint(platform::Surface& surface) {
   repaint_requested_ = false;
   Guarded([&] {
-    Canvas canvas(&surface);
+    Canvas canvas(&surface, CurrentScale());
     PaintWindow(canvas);
     for (Control* child : controls_) {
       if (!child->Windowed() && child->Visible()) child->Paint(canvas);
@@ -304,13 +337,26 @@ void Panel::PaintWindow(Canvas& canvas) {
   canvas.FillRect(r, Background());
   if (bevel == BevelCut::kRaised) canvas.Frame3D(r, kButtonHighlight, kButtonShadow);
   if (bevel == BevelCut::kLowered) canvas.Frame3D(r, kButtonShadow, kButtonHighlight);
-  if (bevel != BevelCut::kNone) r = r.Inflate(-1);
-  DrawCaption(canvas, r, Caption(), EffectiveFont(), platform::HAlign::kCenter,
-              platform::VAlign::kCenter);
+  if (bevel != BevelCut::kNone) r = r.Inflate(-canvas.scale().Line());
+  canvas.TextRect(r, Caption(), EffectiveFont(), platform::HAlign::kCenter,
+                  platform::VAlign::kCenter);
 }
 
 void PaintBox::WindowCreated() {
-  if (buffer_ == nullptr) buffer_ = std::make_unique<PixelBuffer>(Width(), Height());
+  if (buffer_ == nullptr)
+    buffer_ = std::make_unique<PixelBuffer>(Width(), Height(), CurrentScale());
+}
+
+void PaintBox::ApplyScale(const Scale& scale) {
+  WindowedControl::ApplyScale(scale);
+  if (buffer_ == nullptr) return;
+  if (buffer_->Width() == Width() && buffer_->Height() == Height() &&
+      buffer_->canvas().scale() == scale) {
+    return;
+  }
+  // Made before the old one goes: a refusal leaves the old one in place.
+  auto buffer = std::make_unique<PixelBuffer>(Width(), Height(), scale);
+  buffer_ = std::move(buffer);
 }
 
 void PaintBox::PaintWindow(Canvas& canvas) {
@@ -322,7 +368,7 @@ void PaintBox::PaintWindow(Canvas& canvas) {
 
 void Label::Paint(Canvas& canvas) {
   canvas.FillRect(PaintRect(), Background());
-  DrawCaption(canvas, PaintRect(), Caption(), EffectiveFont(), alignment, layout);
+  canvas.TextRect(PaintRect(), Caption(), EffectiveFont(), alignment, layout);
 }
 
 void Bevel::Paint(Canvas& canvas) {
@@ -353,12 +399,13 @@ void FlatButton::Paint(Canvas& canvas) {
     canvas.Frame3D(r, kButtonHighlight, kButtonShadow);
   }
   // A toggle held down shows a checkered face while the pointer is elsewhere.
+  const int line = canvas.scale().Line();
   if (down_ && !pushed && (!flat || !mouse_in_)) {
-    canvas.Surface().FillChecker(r.Inflate(-1), ResolveColor(kButtonFace),
+    canvas.Surface().FillChecker(r.Inflate(-line), ResolveColor(kButtonFace),
                                  ResolveColor(kButtonHighlight));
   }
-  DrawCaption(canvas, sunken ? r.Offset(1, 1) : r, Caption(), EffectiveFont(),
-              platform::HAlign::kCenter, platform::VAlign::kCenter);
+  canvas.TextRect(sunken ? r.Offset(line, line) : r, Caption(), EffectiveFont(),
+                  platform::HAlign::kCenter, platform::VAlign::kCenter);
 }
 
 void FlatButton::MouseEnter() {
@@ -403,14 +450,84 @@ void FlatButton::MouseUp(const MouseArgs& args) {
 
 // ---- Form --------------------------------------------------------------------
 
-Form::Form(std::string name) : WindowedControl(std::move(name)) {}
+Form::Form(std::string name)
+    : WindowedControl(std::move(name)), scale_(Os().PrimaryMonitor().dpi) {}
 
 Form::~Form() {
   // Children go first, the last created first, each with its window.
   while (!owned_.empty()) owned_.pop_back();
 }
 
+void Form::SetBounds(int left, int top, int width, int height) {
+  start_ = Scale(Os().PrimaryMonitor().dpi).Of(base::Point{left, top});
+  WindowedControl::SetBounds(left, top, width, height);
+}
+
+base::Rect Form::ScaledPlace(const Scale& scale) const {
+  // The window keeps its place on the screen; its size follows the scale.
+  const base::Point at = HasWindow() ? Window()->Bounds().TopLeft() : start_;
+  return base::Rect::FromSize(at.x, at.y, scale.Of(DesignBounds().Width()),
+                              scale.Of(DesignBounds().Height()));
+}
+
+void Form::FitOnMonitor() {
+  const platform::MonitorInfo monitor = Os().MonitorNearest(BoundsRect());
+  if (monitor.dpi != scale_.Dpi()) {
+    scale_ = Scale(monitor.dpi);
+    ApplyScale(scale_);
+  }
+  const base::Rect r = BoundsRect();
+  const base::Rect& work = monitor.work_area;
+  // Wholly inside the work area; one larger than it keeps its top-left corner there.
+  const base::Point at{std::max(work.left, std::min(r.left, work.right - r.Width())),
+                       std::max(work.top, std::min(r.top, work.bottom - r.Height()))};
+  if (at == r.TopLeft()) return;
+  start_ = at;
+  ApplyScale(scale_);
+}
+
+void Form::WindowCreated() {
+  // The system knows best which screen the window stands on.
+  const int dpi = Window()->Dpi();
+  if (dpi != scale_.Dpi()) {
+    scale_ = Scale(dpi);
+    ApplyScale(scale_);
+  }
+}
+
+bool Form::WmDpiScaledSize(int dpi, base::Size& size) {
+  const Scale scale(dpi);
+  size = {scale.Of(DesignBounds().Width()), scale.Of(DesignBounds().Height())};
+  return true;
+}
+
+void Form::WmDpiChanged(int dpi, const base::Rect& suggested) {
+  Guarded([&] {
+    // The system's place, with the size that the layout has at the new scale
+    // (the system asked for it first, where it can).
+    Window()->SetBounds(suggested);
+    ChangeScale(Scale(dpi));
+  });
+}
+
+void Form::ChangeScale(const Scale& scale) {
+  scale_ = scale;
+  ApplyScale(scale_);
+  // Fonts of the old sizes are of no more use.
+  Os().ReleaseFonts();
+  std::vector<WindowedControl*> windows{this};
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    windows[i]->Window()->Invalidate();
+    for (Control* child : windows[i]->Controls()) {
+      auto* windowed = child->Windowed() ? static_cast<WindowedControl*>(child) : nullptr;
+      if (windowed != nullptr && windowed->HasWindow()) windows.push_back(windowed);
+    }
+  }
+  on_scale_changed();
+}
+
 void Form::CreateParams(platform::WindowParams& params) {
+  FitOnMonitor();
   params.parent = nullptr;
   params.owner = nullptr;
   params.bounds = BoundsRect();

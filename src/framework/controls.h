@@ -50,14 +50,20 @@ class Control {
   // Makes the control the last (topmost) child of `parent`.
   void SetParent(WindowedControl* parent);
 
+  // Where the control lies, in pixels of the parent's client area.
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.Width(); }
   int Height() const { return bounds_.Height(); }
-  // In the parent's client area.
   base::Rect BoundsRect() const { return bounds_; }
+  // Sets the control's place in the layout: in the parent's client area, in
+  // pixels of a 96-DPI screen. The control then lies at its place scaled to
+  // its form's scale.
   virtual void SetBounds(int left, int top, int width, int height);
+  const base::Rect& DesignBounds() const { return design_; }
   base::Rect ClientRect() const { return {0, 0, Width(), Height()}; }
+  // The scale the control is laid out and drawn at: its form's.
+  virtual Scale CurrentScale() const;
   base::Point ClientToScreen(base::Point p) const;
 
   const std::string& Caption() const { return caption_; }
@@ -115,10 +121,26 @@ class Control {
   // The canvas rectangle of a non-windowed control: its bounds in the parent.
   base::Rect PaintRect() const { return bounds_; }
 
+  // Where the control lies at `scale`, in pixels of its parent's client
+  // area: by default its layout rectangle in the form with each edge scaled,
+  // less where its parent lies, so that controls that meet anywhere in the
+  // layout still meet.
+  virtual base::Rect ScaledPlace(const Scale& scale) const;
+  // Moves the control to its place at `scale` (and, for a windowed one, its
+  // children to theirs).
+  virtual void ApplyScale(const Scale& scale);
+  // The layout rectangle in the form's client area, and where the control
+  // lies in it now.
+  base::Rect DesignInForm() const;
+  base::Point PlaceInForm() const;
+  // Puts the control at `r` in its parent's client area.
+  virtual void Place(const base::Rect& r);
+
  private:
   friend class WindowedControl;
   std::string name_;
   WindowedControl* parent_ = nullptr;
+  base::Rect design_;
   base::Rect bounds_;
   std::string caption_;
   Color color_ = kButtonFace;
@@ -146,9 +168,10 @@ class WindowedControl : public Control {
 
   void Invalidate() override;
   void InvalidateRect(const base::Rect& r);
-  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
+  void Place(const base::Rect& r) override;
+  void ApplyScale(const Scale& scale) override;
   // The parameters the native window is created with; derived classes may
   // adjust them after calling the base.
   virtual void CreateParams(platform::WindowParams& params);
@@ -173,6 +196,10 @@ class WindowedControl : public Control {
   virtual void WmActivate(bool /*active*/) {}
   virtual void WmActivateApp(bool /*active*/) {}
   virtual void WmNotification(int /*code*/) {}
+  virtual bool WmDpiScaledSize(int /*dpi*/, base::Size& /*size*/) { return false; }
+  virtual void WmDpiChanged(int /*dpi*/, const base::Rect& /*suggested*/) {}
+  // Hands the system the hints of this control and its non-windowed children.
+  void RegisterHints();
 
  private:
   friend class Control;
@@ -195,6 +222,12 @@ class WindowedControl : public Control {
     void OnAppActivate(bool active) override { control_.WmActivateApp(active); }
     void OnCancelMode() override { control_.WmCancelMode(); }
     void OnNotification(int code) override { control_.WmNotification(code); }
+    bool OnDpiScaledSize(int dpi, base::Size& size) override {
+      return control_.WmDpiScaledSize(dpi, size);
+    }
+    void OnDpiChanged(int dpi, const base::Rect& suggested) override {
+      control_.WmDpiChanged(dpi, suggested);
+    }
 
    private:
     WindowedControl& control_;
@@ -203,8 +236,6 @@ class WindowedControl : public Control {
   void SetHover(Control* control);
   // The control that holds the capture through this window, if any.
   Control* CaptureHolderHere() const;
-  // Hands the system the hints of this control and its non-windowed children.
-  void RegisterHints();
 
   Listener listener_;
 
@@ -226,8 +257,9 @@ class Panel : public WindowedControl {
 };
 
 // The double-buffered paint box: a window that shows a 32-bit buffer of its
-// own size. The buffer is made when the window is; repaints copy it out
-// unchanged, so it keeps whatever was last drawn into it.
+// own size. The buffer is made when the window is, and anew (blank) when
+// the size or the scale changes; repaints copy it out unchanged, so it keeps
+// whatever was last drawn into it.
 class PaintBox : public WindowedControl {
  public:
   using WindowedControl::WindowedControl;
@@ -237,6 +269,7 @@ class PaintBox : public WindowedControl {
  protected:
   void PaintWindow(Canvas& canvas) override;
   void WindowCreated() override;
+  void ApplyScale(const Scale& scale) override;
 
  private:
   std::unique_ptr<PixelBuffer> buffer_;
@@ -301,6 +334,14 @@ class Form : public WindowedControl {
   NotifyEvent on_close;
   NotifyEvent on_activate;
   NotifyEvent on_deactivate;
+  // The form has moved to a screen of another scale and laid itself out
+  // anew; what the program made for the old scale is to be made again.
+  NotifyEvent on_scale_changed;
+
+  // A form's place is in pixels of a 96-DPI screen too: the start place
+  // scales with the primary monitor's scale, the size with the form's.
+  void SetBounds(int left, int top, int width, int height) override;
+  Scale CurrentScale() const override { return scale_; }
 
   // Creates a control owned by the form, as the last child of `parent`.
   template <class T>
@@ -322,14 +363,28 @@ class Form : public WindowedControl {
 
  protected:
   void CreateParams(platform::WindowParams& params) override;
+  void WindowCreated() override;
+  base::Rect ScaledPlace(const Scale& scale) const override;
   void PaintWindow(Canvas& canvas) override;
   void WmClose() override;
   void WmActivate(bool active) override;
   void WmActivateApp(bool active) override;
   void WmNotification(int code) override;
+  bool WmDpiScaledSize(int dpi, base::Size& size) override;
+  void WmDpiChanged(int dpi, const base::Rect& suggested) override;
 
  private:
+  // Lays the form out at `scale`, hands its windows their new hints and
+  // fonts, repaints everything and tells the program.
+  void ChangeScale(const Scale& scale);
+  // Moves a form that would not lie wholly on a monitor's work area onto the
+  // nearest one, at that monitor's scale.
+  void FitOnMonitor();
+
   std::vector<std::unique_ptr<Control>> owned_;
+  Scale scale_;
+  // Where the form's window is to be made, on the screen.
+  base::Point start_;
 };
 
 }  // namespace framework

@@ -24,11 +24,36 @@ base::ColorRef ResolveColor(Color color) {
 
 Color32 ToColor32(Color color) { return base::ToArgb(ResolveColor(color)); }
 
-Font DefaultFont() {
-  Font font;
-  // 8 points on this screen, rounded to whole pixels.
-  font.height = -((8 * Os().ScreenDpi() + 36) / 72);
-  return font;
+Font DefaultFont() { return Font(); }
+
+platform::FontDescription Font::Description(const Scale& scale) const {
+  platform::FontDescription description{name, scale.Of(height), charset, bold};
+  if (scale.IsDesign()) return description;
+  // Bitmap faces come in a few cell sizes only ("MS Sans Serif" 13, 16 and
+  // 20 pixels, "Fixedsys" 15): at other scales a scalable face of the same
+  // look, present on every Windows 10 and 11 and in Wine's own fonts, or
+  // with a fallback of the same kind there.
+  struct Substitute {
+    const char* bitmap_face;
+    const char* scalable_face;
+    bool fixed_pitch;
+  };
+  static constexpr Substitute kSubstitutes[] = {
+      // Tahoma drew the system's dialogs after MS Sans Serif, in its spirit;
+      // Wine ships a metric-compatible Tahoma, so tests see what users see.
+      {"MS Sans Serif", "Tahoma", false},
+      // A plain sans-serif monospace like Fixedsys. NOTE: Wine has no Lucida
+      // Console; the fixed pitch makes it fall back to another sans-serif
+      // monospace (DejaVu Sans Mono) rather than to a proportional face.
+      {"Fixedsys", "Lucida Console", true},
+  };
+  for (const Substitute& s : kSubstitutes) {
+    if (name == s.bitmap_face) {
+      description.face = s.scalable_face;
+      description.fixed_pitch = s.fixed_pitch;
+    }
+  }
+  return description;
 }
 
 platform::Surface& Canvas::Surface() {
@@ -47,6 +72,12 @@ void Canvas::FillRect(const base::Rect& r, Color color) {
   Surface().FillRect(r, ResolveColor(color));
 }
 
+void Canvas::TextRect(const base::Rect& box, std::string_view text, const Font& font,
+                      platform::HAlign h, platform::VAlign v) {
+  if (text.empty()) return;
+  Surface().DrawText(box, text, font.Description(scale_), ResolveColor(font.color), h, v);
+}
+
 ScreenBinding::ScreenBinding(Canvas& canvas) : canvas_(canvas), screen_(Os().AcquireScreen()) {
   canvas_.Bind(screen_);
 }
@@ -56,12 +87,12 @@ ScreenBinding::~ScreenBinding() {
   if (screen_ != nullptr) Os().ReleaseScreen(screen_);
 }
 
-PixelBuffer::PixelBuffer(int width, int height)
+PixelBuffer::PixelBuffer(int width, int height, Scale scale)
     : font(DefaultFont()),
       width_(width),
       height_(height),
       surface_(Os().CreatePixelBuffer(width, height)),
-      canvas_(surface_.get()) {
+      canvas_(surface_.get(), scale) {
   if (surface_ == nullptr) {
     RaiseRefusedResource(SizedName("Could not create a pixel buffer of ", width, height));
   }
@@ -81,17 +112,20 @@ void PixelBuffer::DrawEnlarged(const PixelBuffer& source, int factor) {
 }
 
 void PixelBuffer::Textout(int x, int y, std::string_view text) {
-  surface_->TextOut({x, y}, text, font.Description(), ResolveColor(font.color));
+  surface_->TextOut({x, y}, text, font.Description(canvas_.scale()), ResolveColor(font.color));
 }
 
 void Canvas::Frame3D(const base::Rect& r, Color top_left, Color bottom_right) {
   platform::Surface& target = Surface();
   const base::ColorRef light = ResolveColor(top_left);
   const base::ColorRef dark = ResolveColor(bottom_right);
-  target.FillRect({r.left, r.top, r.right - 1, r.top + 1}, light);
-  target.FillRect({r.left, r.top, r.left + 1, r.bottom - 1}, light);
-  target.FillRect({r.right - 1, r.top, r.right, r.bottom}, dark);
-  target.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, dark);
+  // Each light line stops short of the far corner by the line's width,
+  // where the dark one turns; the dark lines run to the ends.
+  const int w = scale_.Line();
+  target.FillRect({r.left, r.top, r.right - w, r.top + w}, light);
+  target.FillRect({r.left, r.top, r.left + w, r.bottom - w}, light);
+  target.FillRect({r.right - w, r.top, r.right, r.bottom}, dark);
+  target.FillRect({r.left, r.bottom - w, r.right, r.bottom}, dark);
 }
 
 }  // namespace framework

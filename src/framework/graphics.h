@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/scale.h"
 #include "platform/platform.h"
 
 namespace framework {
+
+using base::Scale;
 
 // A colour as the framework stores it: a Colour value 0x00BBGGRR, or, with
 // the top bit set, a reference to a system colour whose index is the low byte.
@@ -36,6 +39,7 @@ base::ColorRef ResolveColor(Color color);
 using Color32 = std::uint32_t;
 Color32 ToColor32(Color color);
 
+// A font of the layout: its height is in pixels of a 96-DPI screen.
 struct Font {
   std::string name = "MS Sans Serif";
   int height = -11;  // negative: character height in pixels
@@ -43,34 +47,44 @@ struct Font {
   Color color = kWindowText;
   bool bold = false;
 
-  platform::FontDescription Description() const { return {name, height, charset, bold}; }
+  // The font as the system draws it at `scale`: the height scaled and, where
+  // the face is a bitmap face without that size, a scalable face of its look.
+  platform::FontDescription Description(const Scale& scale = Scale()) const;
   friend bool operator==(const Font&, const Font&) = default;
 };
 
 // A drawing surface object. It may be bound to a surface it does not own
 // (the screen, for the length of one capture) or to none; every drawing
-// operation on an unbound canvas raises InvalidOperation.
+// operation on an unbound canvas raises InvalidOperation. It draws lines and
+// text at its scale; rectangles and points are the surface's own pixels.
 class Canvas {
  public:
   Canvas() = default;
-  explicit Canvas(platform::Surface* surface) : surface_(surface) {}
+  explicit Canvas(platform::Surface* surface, Scale scale = Scale())
+      : surface_(surface), scale_(scale) {}
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   void Bind(platform::Surface* surface) { surface_ = surface; }
+  const Scale& scale() const { return scale_; }
 
   // Stretched copy of source_rect of `source` onto dest.
   void CopyRect(const base::Rect& dest, Canvas& source, const base::Rect& source_rect);
   base::ColorRef Pixel(base::Point p);
   void FillRect(const base::Rect& r, Color color);
-  // A one-pixel frame: top and left edges in one colour, right and bottom
-  // edges in the other (a raised or a sunken bevel).
+  // A frame one layout pixel wide (scale().Line() pixels) inside r: top and
+  // left edges in one colour, right and bottom edges in the other (a raised
+  // or a sunken bevel).
   void Frame3D(const base::Rect& r, Color top_left, Color bottom_right);
+  // Text in `box`, clipped to it, with the font at this canvas's scale.
+  void TextRect(const base::Rect& box, std::string_view text, const Font& font, platform::HAlign h,
+                platform::VAlign v);
 
   platform::Surface& Surface();
 
  private:
   platform::Surface* surface_ = nullptr;
+  Scale scale_;
 };
 
 // Binds a canvas to the whole screen for as long as it lives; when the
@@ -88,10 +102,11 @@ class ScreenBinding {
   platform::Surface* screen_;
 };
 
-// A 32-bit pixel buffer with a canvas and a font of its own.
+// A 32-bit pixel buffer with a canvas and a font of its own; its text is
+// drawn at the scale it was made for.
 class PixelBuffer {
  public:
-  PixelBuffer(int width, int height);
+  PixelBuffer(int width, int height, Scale scale = Scale());
   int Width() const { return width_; }
   int Height() const { return height_; }
   Color32* Bits() { return surface_->Pixels(); }
@@ -105,7 +120,8 @@ class PixelBuffer {
   // Draws `source` enlarged `factor` times from the top-left corner: each of
   // its pixels becomes a factor x factor block; what does not fit is cut.
   void DrawEnlarged(const PixelBuffer& source, int factor);
-  // Text with the buffer's font at `at`, transparent background.
+  // Text with the buffer's font whose first character cell starts at pixel
+  // (x, y), transparent background.
   void Textout(int x, int y, std::string_view text);
 
  private:
@@ -115,7 +131,8 @@ class PixelBuffer {
   Canvas canvas_;
 };
 
-// The framework's default font: "MS Sans Serif" at 8 points on this screen.
+// The framework's default font: "MS Sans Serif" at 8 points (11 pixels on a
+// 96-DPI screen).
 Font DefaultFont();
 
 }  // namespace framework

@@ -5,6 +5,7 @@
 
 #include "framework/application.h"
 #include "framework/mouse.h"
+#include "picker/cursors.h"
 
 namespace tintova {
 
@@ -42,14 +43,21 @@ std::string_view HexText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&
 
 void Picker::Start() {
   dragging_ = false;
-  Screen& screen = *TheScreen();
-  screen.SetCursors(kPickCursor, screen.LoadCursorResource("CURSOR1"));
-  screen.SetCursors(kDragCursor, screen.LoadCursorResource("CURSOR2"));
   screen_canvas_ = std::make_unique<Canvas>();
-  square_ = std::make_unique<PixelBuffer>(kSquare, kSquare);
+  MakeScaledResources();
   readouts_.swatch->SetCursor(kPickCursor);
   readouts_.magnifier->SetCursor(kPickCursor);
   first_pick_ = true;
+}
+
+void Picker::MakeScaledResources() {
+  const Scale scale = readouts_.magnifier->CurrentScale();
+  geometry_ = MagnifierGeometry::At(scale);
+  Screen& screen = *TheScreen();
+  const int cursor_size = Screen::CursorSize(scale);
+  screen.SetCursors(kPickCursor, Screen::MakeCursor(PickCursorImage(cursor_size)));
+  screen.SetCursors(kDragCursor, Screen::MakeCursor(DragCursorImage(cursor_size, geometry_)));
+  square_ = std::make_unique<PixelBuffer>(geometry_.square, geometry_.square);
 }
 
 void Picker::Stop() {
@@ -57,6 +65,20 @@ void Picker::Stop() {
   drag_screen_.reset();
   screen_canvas_.reset();
   square_.reset();
+}
+
+void Picker::Rescale() {
+  // Closed: nothing to make again.
+  if (screen_canvas_ == nullptr) return;
+  MakeScaledResources();
+  if (first_pick_) {
+    ShowPrompt();
+  } else if (dragging_) {
+    Sample(SampleKind::kWithMagnifier);
+  } else {
+    const ScreenBinding screen(*screen_canvas_);
+    Magnify(pick_point_);
+  }
 }
 
 void Picker::StartDrag(WindowedControl& window, base::Point pressed_at) {
@@ -102,8 +124,6 @@ void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
   if (screen_canvas_ == nullptr || square_ == nullptr) return;
   pick_point_ = PointerPosition();
-  const int x = pick_point_.x;
-  const int y = pick_point_.y;
   // A drag keeps the screen from its first sample on; anything else takes
   // it for this sample alone.
   std::optional<ScreenBinding> this_sample;
@@ -116,17 +136,10 @@ void Picker::Sample(SampleKind kind) {
   }
   base::ColorRef read;
   if (kind == SampleKind::kWithMagnifier) {
-    // One read of the square; parts off every monitor, and a read that
-    // fails, leave black.
-    square_->Clear(kOpaqueBlack);
-    const base::Rect square{x - kPointerIndex, y - kPointerIndex, x - kPointerIndex + kSquare,
-                            y - kPointerIndex + kSquare};
-    square_->canvas().CopyRect({0, 0, kSquare, kSquare}, *screen_canvas_, square);
-    readouts_.magnifier->Buffer().DrawEnlarged(*square_, kZoom);
-    readouts_.magnifier->Invalidate();
-    read = base::FromArgb(square_->Pixel(kPointerIndex, kPointerIndex));
+    Magnify(pick_point_);
+    read = base::FromArgb(square_->Pixel(geometry_.pointer, geometry_.pointer));
   } else {
-    read = screen_canvas_->Pixel({x, y});
+    read = screen_canvas_->Pixel(pick_point_);
   }
   readouts_.swatch->SetBackground(static_cast<Color>(read));
   // An unreadable pixel (all bits set) resolves as a system colour that the
@@ -141,12 +154,23 @@ void Picker::Sample(SampleKind kind) {
   readouts_.hex_button->SetCaption(HexText(r, g, b, hex));
 }
 
+void Picker::Magnify(base::Point p) {
+  // One read of the square; parts off every monitor, and a read that fails,
+  // leave black.
+  const int n = geometry_.square;
+  square_->Clear(kOpaqueBlack);
+  square_->canvas().CopyRect({0, 0, n, n}, *screen_canvas_, geometry_.Square(p));
+  readouts_.magnifier->Buffer().DrawEnlarged(*square_, MagnifierGeometry::kZoom);
+  readouts_.magnifier->Invalidate();
+}
+
 void Picker::ShowPrompt() {
   if (!first_pick_) return;
   PixelBuffer& buffer = readouts_.magnifier->Buffer();
   buffer.Clear(ToColor32(kButtonFace));
   buffer.font.color = kWindowText;
-  buffer.Textout(4, 10, kPrompt);
+  const base::Point at = buffer.canvas().scale().Of(kPromptAt);
+  buffer.Textout(at.x, at.y, kPrompt);
   readouts_.magnifier->Invalidate();
 }
 

@@ -9,6 +9,7 @@
 #include "base/geometry.h"
 #include "framework/controls.h"
 #include "framework/graphics.h"
+#include "picker/magnifier.h"
 
 namespace tintova {
 
@@ -30,15 +31,10 @@ enum class SampleKind : std::uint8_t {
 inline constexpr framework::ScreenCursor kPickCursor = 1;
 inline constexpr framework::ScreenCursor kDragCursor = 2;
 
-// What a sample reads: a square of kSquare x kSquare screen pixels with the
-// pointer's pixel at (kPointerIndex, kPointerIndex), shown kZoom times
-// enlarged in the magnifier.
-inline constexpr int kSquare = 12;
-inline constexpr int kPointerIndex = 5;
-inline constexpr int kZoom = 4;
-
-// The prompt the magnifier shows until the first sample.
+// The prompt the magnifier shows until the first sample, and where its first
+// character cell starts in the view (in pixels of a 96-DPI screen).
 inline constexpr std::string_view kPrompt = "Drag! ->";
+inline constexpr base::Point kPromptAt{4, 10};
 
 // The pick state and every transition of it. The main window wires its
 // input here: a press on the swatch starts a drag that samples the screen
@@ -53,10 +49,19 @@ class Picker {
   bool FirstPick() const { return first_pick_; }           // no press on the swatch yet
   bool Dragging() const { return dragging_; }              // a drag from the swatch is on
 
-  // Ready to pick: no drag yet, the capture resources made.
+  // Ready to pick: no drag yet, the capture resources and the cursors made
+  // for the magnifier's scale.
   void Start();
   // Frees the capture resources; samples that still arrive do nothing.
   void Stop();
+  // The window moved to a screen of another scale: the square, its buffer
+  // and the cursors are made anew for it, and the magnifier shows again what
+  // it showed (the prompt, or the square around the last pick). A drag goes
+  // on with the new square.
+  void Rescale();
+  // What a sample reads at the magnifier's scale: a square of N x N screen
+  // pixels with the pointer's pixel at (c, c), shown 4 times enlarged.
+  const MagnifierGeometry& Geometry() const { return geometry_; }
   // Lets go of the screen that a drag holds; the next sample takes it again.
   void ReleaseScreen() { drag_screen_.reset(); }
 
@@ -79,7 +84,13 @@ class Picker {
   const framework::PixelBuffer* Square() const { return square_.get(); }
 
  private:
+  void MakeScaledResources();
+  // Reads the square around the pointer at `p` into its buffer and shows it
+  // enlarged; the screen canvas is bound.
+  void Magnify(base::Point p);
+
   Readouts readouts_;
+  MagnifierGeometry geometry_;
   base::Point pick_point_;
   base::Point drag_origin_;
   bool first_pick_ = false;

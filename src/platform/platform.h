@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/geometry.h"
 
@@ -88,6 +89,9 @@ struct FontDescription {
   int height = -11;
   int charset = 1;
   bool bold = false;
+  // Asks for a fixed-pitch face of the modern family: where the face is
+  // missing, the system then falls back to a monospace one.
+  bool fixed_pitch = false;
   friend bool operator==(const FontDescription&, const FontDescription&) = default;
 };
 
@@ -151,6 +155,12 @@ class WindowListener {
   virtual void OnCancelMode() {}
   // A notification that this window posted itself earlier.
   virtual void OnNotification(int /*code*/) {}
+  // The system is about to move the window to a screen of `dpi` and asks
+  // what size it should then have; false keeps its own, proportional answer.
+  virtual bool OnDpiScaledSize(int /*dpi*/, Size& /*size*/) { return false; }
+  // The window now stands on a screen of `dpi`: the system suggests
+  // `suggested` (screen coordinates) as its new place and size.
+  virtual void OnDpiChanged(int /*dpi*/, const Rect& /*suggested*/) {}
 
  protected:
   ~WindowListener() = default;
@@ -194,6 +204,40 @@ class NativeWindow {
   // A hint (tooltip) that the system shows, with its usual timing, while the
   // pointer rests over `area` of the client area.
   virtual void AddHint(const Rect& area, std::string_view text) = 0;
+  // Forgets every hint added so far.
+  virtual void ClearHints() = 0;
+  // The DPI of the screen the window stands on (96 at 100 %).
+  virtual int Dpi() const = 0;
+};
+
+// A monitor: its place on the desktop, the part of it that windows may
+// use (without task bars) and its DPI.
+struct MonitorInfo {
+  Rect bounds;
+  Rect work_area;
+  int dpi = 96;
+};
+
+// One pixel of a two-colour cursor.
+enum class CursorPixel : std::uint8_t { kClear, kBlack, kWhite, kInverted };
+
+// A square two-colour cursor picture, row by row from the top, with its
+// hotspot.
+struct CursorImage {
+  int size = 0;
+  Point hotspot;
+  std::vector<CursorPixel> pixels;
+
+  CursorImage() = default;
+  explicit CursorImage(int side)
+      : size(side), pixels(static_cast<std::size_t>(side) * side, CursorPixel::kClear) {}
+  CursorPixel At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * size + x]; }
+  void Set(int x, int y, CursorPixel p) {
+    if (x >= 0 && y >= 0 && x < size && y < size) {
+      pixels[static_cast<std::size_t>(y) * size + x] = p;
+    }
+  }
+  friend bool operator==(const CursorImage&, const CursorImage&) = default;
 };
 
 // Opaque tokens: a cursor the platform owns, and a movable memory block.
@@ -221,8 +265,13 @@ class Platform {
   virtual void ReleaseCapture() = 0;
   // The window of this program that holds the capture, if any.
   virtual NativeWindow* CaptureOwner() const = 0;
-  // A cursor from the program's resources, 0 when there is none.
-  virtual CursorId LoadCursorResource(const char* name) = 0;
+  // The side of the cursors the system shows on a screen of `dpi`.
+  virtual int CursorSize(int dpi) = 0;
+  // A cursor made from a picture, shown at its own size (never stretched);
+  // the caller owns it and destroys it with DestroyCursor. 0 when refused.
+  virtual CursorId CreateCursor(const CursorImage& image) = 0;
+  virtual void DestroyCursor(CursorId cursor) = 0;
+  // The system's arrow: shared, never destroyed.
   virtual CursorId ArrowCursor() = 0;
   // Gives the pointer this shape now.
   virtual void ShowCursor(CursorId cursor) = 0;
@@ -240,7 +289,15 @@ class Platform {
   // system refuses (LastError tells why, where the system says).
   virtual std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) = 0;
   virtual ColorRef SysColor(int index) = 0;
-  virtual int ScreenDpi() = 0;
+  // Frees the fonts that surfaces realised for drawing; they are made again
+  // when next drawn with. For a change of scale, after which the old sizes
+  // are of no more use.
+  virtual void ReleaseFonts() = 0;
+
+  // Monitors.
+  virtual MonitorInfo PrimaryMonitor() = 0;
+  // The monitor that `r` (screen coordinates) lies on most, or the nearest one.
+  virtual MonitorInfo MonitorNearest(const Rect& r) = 0;
 
   // Blocks the calling thread for a while, as the system's Sleep does.
   virtual void Wait(int milliseconds) = 0;

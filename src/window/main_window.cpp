@@ -24,6 +24,34 @@ void WithHint(Control* control, const char* hint) {
   control->parent_show_hint = false;
 }
 
+// The magnifier's view shows whole magnified pixels: 4N x 4N at every scale,
+// one frame line in from its frame's corner.
+class MagnifierView final : public PaintBox {
+ public:
+  using PaintBox::PaintBox;
+
+ protected:
+  base::Rect ScaledPlace(const Scale& scale) const override {
+    const int line = scale.Line();
+    const int side = MagnifierGeometry::At(scale).ViewSize();
+    return base::Rect::FromSize(line, line, side, side);
+  }
+};
+
+// The frame around it: from its scaled corner, one line around the view, so
+// that every pixel of the view shows and the lines are even.
+class MagnifierFrame final : public Panel {
+ public:
+  using Panel::Panel;
+
+ protected:
+  base::Rect ScaledPlace(const Scale& scale) const override {
+    const base::Rect r = Panel::ScaledPlace(scale);
+    const int side = MagnifierGeometry::At(scale).ViewSize() + 2 * scale.Line();
+    return base::Rect::FromSize(r.left, r.top, side, side);
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow() : Form("main_window") {
@@ -39,6 +67,7 @@ MainWindow::MainWindow() : Form("main_window") {
   on_deactivate.Bind<&MainWindow::ShowTitleInactive>(this);
   on_mouse_move.Bind<&MainWindow::SampleDuringDrag>(this);
   on_mouse_up.Bind<&MainWindow::EndDrag>(this);
+  on_scale_changed.Bind<&MainWindow::Rescale>(this);
 
   title_frame = Make<Bevel>("title_frame", this);
   title_frame->SetBounds(0, 0, 64, 19);
@@ -85,11 +114,11 @@ MainWindow::MainWindow() : Form("main_window") {
   swatch->on_mouse_down.Bind<&MainWindow::StartDrag>(this);
   swatch->on_mouse_up.Bind<&MainWindow::EndDrag>(this);
 
-  magnifier_frame = Make<Panel>("magnifier_frame", body);
+  magnifier_frame = Make<MagnifierFrame>("magnifier_frame", body);
   magnifier_frame->SetBounds(2, 1, 50, 50);
   magnifier_frame->bevel = BevelCut::kLowered;
 
-  magnifier = Make<PaintBox>("magnifier", magnifier_frame);
+  magnifier = Make<MagnifierView>("magnifier", magnifier_frame);
   magnifier->SetBounds(1, 1, 48, 48);
   magnifier->on_mouse_down.Bind<&MainWindow::PickFromMagnifier>(this);
 
@@ -141,6 +170,8 @@ void MainWindow::FinishCreation() {
 void MainWindow::ReleaseCaptureResources() { picker_->Stop(); }
 
 void MainWindow::ShowPrompt() { picker_->ShowPrompt(); }
+
+void MainWindow::Rescale() { picker_->Rescale(); }
 
 void MainWindow::CaptureLost() { picker_->ReleaseScreen(); }
 

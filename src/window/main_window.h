@@ -45,6 +45,7 @@ class MainWindow : public framework::Form {
   void FinishCreation();
   void ReleaseCaptureResources();
   void ShowPrompt();
+  void Rescale();
   void StartDrag(const framework::MouseArgs& args);
   void SampleDuringDrag(const framework::MouseArgs& args);
   void EndDrag(const framework::MouseArgs& args);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -48,6 +49,10 @@ bool PointerConfined(platform::Platform& platform);
 // "" when it can. Their tests skip with this reason.
 std::string MissingWineDragAssist();
 
+// The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
+void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested);
+
 namespace contract {
 
 using base::ColorRef;
@@ -71,6 +76,7 @@ class RecordingListener final : public platform::WindowListener {
   int paints = 0;
   std::vector<platform::MouseEvent> mouse;
   std::vector<int> notifications;
+  std::vector<std::pair<int, Rect>> dpi_changes;
 
   void OnPaint(platform::Surface& surface) override {
     ++paints;
@@ -78,6 +84,9 @@ class RecordingListener final : public platform::WindowListener {
   }
   void OnMouse(const platform::MouseEvent& event) override { mouse.push_back(event); }
   void OnNotification(int code) override { notifications.push_back(code); }
+  void OnDpiChanged(int dpi, const Rect& suggested) override {
+    dpi_changes.emplace_back(dpi, suggested);
+  }
 
   // The client point of the last move reported, if any.
   bool MovedTo(Point client) const {

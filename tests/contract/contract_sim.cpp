@@ -45,3 +45,8 @@ bool HandButton(platform::Platform& platform, platform::MouseButton button, bool
 bool PointerConfined(platform::Platform& /*platform*/) { return false; }
 
 std::string MissingWineDragAssist() { return {}; }
+
+void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested) {
+  static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);
+}

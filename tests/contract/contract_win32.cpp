@@ -130,6 +130,11 @@ bool PointerConfined(platform::Platform& /*platform*/) {
          clip.bottom < top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
+void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                   const base::Rect& suggested) {
+  platform::win32::SendDpiChange(window, dpi, suggested);
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,5 @@
-// The clipboard steps, error codes and their descriptions, and cursors from
-// the program's resources.
+// The clipboard steps, error codes and their descriptions, cursors made from
+// pictures, and the monitors.
 #include <cstring>
 #include <string>
 
@@ -44,17 +44,54 @@ TEST_F(SystemContract, FailedStepLeavesItsErrorCodeAndDescription) {
   }
 }
 
-TEST_F(SystemContract, CursorsComeFromTheProgramsResources) {
-  const platform::CursorId pick = platform().LoadCursorResource("CURSOR1");
-  const platform::CursorId drag = platform().LoadCursorResource("CURSOR2");
+// A picture with its hotspot; the shape does not matter to the system.
+platform::CursorImage Picture(int size, Point hotspot) {
+  platform::CursorImage image(size);
+  image.hotspot = hotspot;
+  for (int i = 0; i < size; ++i) {
+    image.Set(i, hotspot.y, platform::CursorPixel::kBlack);
+    image.Set(hotspot.x, i, platform::CursorPixel::kWhite);
+  }
+  return image;
+}
+
+TEST_F(SystemContract, CursorsAreMadeFromPicturesUntilDestroyed) {
+  const platform::CursorId small = platform().CreateCursor(Picture(32, {10, 10}));
+  const platform::CursorId large = platform().CreateCursor(Picture(64, {20, 20}));
   const platform::CursorId arrow = platform().ArrowCursor();
-  EXPECT_NE(pick, 0u);
-  EXPECT_NE(drag, 0u);
+  EXPECT_NE(small, 0u);
+  EXPECT_NE(large, 0u);
   EXPECT_NE(arrow, 0u);
-  EXPECT_NE(pick, drag);
-  EXPECT_NE(pick, arrow);
-  EXPECT_EQ(platform().LoadCursorResource("CURSOR1"), pick) << "shared, loaded once";
-  EXPECT_EQ(platform().LoadCursorResource("NOSUCH"), 0u);
+  EXPECT_NE(small, large);
+  EXPECT_NE(small, arrow);
+  platform().ShowCursor(large);
+  platform().ShowCursor(arrow);
+  platform().DestroyCursor(small);
+  platform().DestroyCursor(large);
+  EXPECT_EQ(platform().CreateCursor(platform::CursorImage()), 0u) << "a picture of no pixels";
+}
+
+// The system's cursor size at a DPI, whatever the screen's own DPI is.
+TEST_F(SystemContract, CursorSizeGrowsWithTheScaleInSteps) {
+  const struct {
+    int dpi;
+    int size;
+  } sizes[] = {{96, 32}, {120, 32}, {144, 48}, {192, 64}};
+  for (const auto& s : sizes) EXPECT_EQ(platform().CursorSize(s.dpi), s.size) << s.dpi;
+}
+
+TEST_F(SystemContract, PrimaryMonitorHoldsTheOriginAndIsNearestToPointsOffScreen) {
+  const platform::MonitorInfo primary = platform().PrimaryMonitor();
+  EXPECT_TRUE(primary.bounds.Contains({0, 0}));
+  EXPECT_EQ(primary.work_area.Intersect(primary.bounds), primary.work_area);
+  EXPECT_FALSE(primary.work_area.Empty());
+  EXPECT_GE(primary.dpi, 96);
+  const platform::MonitorInfo on = platform().MonitorNearest(Rect::FromSize(10, 10, 50, 40));
+  EXPECT_EQ(on.bounds, primary.bounds);
+  EXPECT_EQ(on.dpi, primary.dpi);
+  const platform::MonitorInfo far = platform().MonitorNearest(Rect::FromSize(-30000, 9000, 50, 40));
+  EXPECT_FALSE(far.bounds.Empty());
+  EXPECT_FALSE(far.work_area.Empty());
 }
 
 }  // namespace

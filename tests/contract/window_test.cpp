@@ -51,6 +51,7 @@ TEST_F(WindowContract, TopLevelWindowsStartHiddenAndShowWhenAsked) {
   window->Show(true);
   EXPECT_TRUE(window->IsVisible());
   EXPECT_EQ(window->Bounds(), kBounds);
+  EXPECT_EQ(window->Dpi(), platform().MonitorNearest(kBounds).dpi) << "the monitor's";
   const Rect moved = Rect::FromSize(320, 160, 60, 30);
   window->SetBounds(moved);
   EXPECT_EQ(window->Bounds(), moved);
@@ -91,6 +92,17 @@ TEST_F(WindowContract, NotificationsArriveLaterInTheOrderPosted) {
   EXPECT_TRUE(popup->listener.notifications.empty());
   EXPECT_TRUE(WaitFor([&] { return popup->listener.notifications.size() >= 3; }));
   EXPECT_EQ(popup->listener.notifications, (std::vector<int>{3, 1, 2}));
+}
+
+TEST_F(WindowContract, DpiChangeReachesTheListenerWithTheSuggestedPlace) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const Rect suggested = Rect::FromSize(310, 160, 75, 60);
+  SendDpiChange(platform(), *popup->window, 144, suggested);
+  ASSERT_EQ(popup->listener.dpi_changes.size(), 1u);
+  EXPECT_EQ(popup->listener.dpi_changes[0].first, 144);
+  EXPECT_EQ(popup->listener.dpi_changes[0].second, suggested);
+  EXPECT_EQ(popup->window->Bounds(), kBounds) << "the window moves only when told to";
 }
 
 TEST_F(WindowContract, MessageLoopDeliversWhatWasQueuedThenReturnsTheQuitCode) {

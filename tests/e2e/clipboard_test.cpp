@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/cursor_figures.h"
 #include "e2e/program.h"
 #include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
@@ -19,11 +20,11 @@ using layout::OnScreen;
 
 // A test pattern of two colours side by side, away from the program. The colours mix digits
 // and letters, so the copy shows its case.
-constexpr Rect kPatternBounds{500, 300, 64, 32};
+constexpr Rect kPatternBounds{700, 400, 64, 32};
 constexpr Pixel kLeftColour = 0x1A2B3C;
 constexpr Pixel kRightColour = 0xE5D4C3;
-constexpr Point kLeftPick{516, 316};
-constexpr Point kRightPick{548, 316};
+constexpr Point kLeftPick{716, 416};
+constexpr Point kRightPick{748, 416};
 
 Image TwoColourPattern() {
   Image image(kPatternBounds.width, kPatternBounds.height);
@@ -46,16 +47,16 @@ class ClipboardTest : public TintovaTest {
         << "the test pattern did not show";
   }
 
-  static constexpr Point kSwatchCentre = OnScreen(layout::kSwatch.Center());
-  static constexpr Point kHexCentre = parts::kHexButton.Center();
+  const Point kSwatchCentre = OnScreen(layout::Swatch().Center());
+  const Point kHexCentre = parts::HexButton().Center();
 
-  testing::AssertionResult CursorHotspotBecomes(Point hotspot, const char* why) {
-    Point seen;
-    if (WaitFor([&] { return (seen = desktop_.Cursor().hotspot) == hotspot; })) {
+  testing::AssertionResult CursorBecomes(CursorKind kind, const char* why) {
+    std::string faults;
+    if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
-           << why << ": the cursor's hotspot is " << seen << ", not " << hotspot;
+           << why << ": the cursor is not " << NameOf(kind) << ":" << faults;
   }
 
   // One drag pick from the swatch to a point of the pattern that has `colour`.
@@ -64,12 +65,12 @@ class ClipboardTest : public TintovaTest {
     HeldButton held = desktop_.Press();
     // The drag cursor shows once the press has been handled, after the jump that a later drag
     // starts with: only then may the pointer move.
-    if (auto started = CursorHotspotBecomes(kDragCursorHotspot, "after the press on the swatch");
+    if (auto started = CursorBecomes(CursorKind::kDrag, "after the press on the swatch");
         !started) {
       return started;
     }
     if (auto moved = MovePointerTo(on_screen); !moved) return moved;
-    if (!WaitFor([&] { return Grab(layout::kSwatchInterior).AllPixelsAre(colour); })) {
+    if (!WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(colour); })) {
       return testing::AssertionFailure() << "the swatch did not show " << RgbText(colour);
     }
     held.Release();
@@ -131,7 +132,7 @@ TEST_P(ClipboardReleaseOffTest, PressOnTheButtonReleasedOffItCopiesNothing) {
   // the swatch, it has handled the release.
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   ASSERT_TRUE(MovePointerTo(kSwatchCentre));
-  ASSERT_TRUE(CursorHotspotBecomes(kPickCursorHotspot, "hovering over the swatch"));
+  ASSERT_TRUE(CursorBecomes(CursorKind::kPick, "hovering over the swatch"));
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
 
   EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the release";

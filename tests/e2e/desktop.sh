@@ -11,8 +11,12 @@
 #   (-1024,-300)-(0,468); X coordinates are Wine's plus (1024, 300). Xvfb cannot show monitors
 #   at negative coordinates.
 #
+# The tests at other display scales use prefixes of their own on the same X server: `desktop.sh
+# prefix` makes (once) and starts one, at the DPI in TINTOVA_TEST_DPI, and `desktop.sh prefix-stop`
+# ends its Wine processes.
+#
 # Environment: DISPLAY (e.g. :91), WINEPREFIX, TINTOVA_DESKTOP_DIR (a scratch folder for pids and
-# logs); WINEDEBUG and LANG as the tests use them.
+# logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use them.
 set -euo pipefail
 
 : "${DISPLAY:?DISPLAY must name the test display, e.g. :91}"
@@ -217,6 +221,33 @@ prepare_prefix() {
   else
     log "/usr/share/wine/fonts is missing (package fonts-wine): the program's fonts will differ"
   fi
+  set_scale
+}
+
+# The prefix's display scale (LogPixels), when it is not 96 DPI already. NOTE: Wine reads it when
+# its server starts, and Wine 8 gives every monitor this one DPI.
+set_scale() {
+  local dpi="${TINTOVA_TEST_DPI:-96}"
+  local value
+  value="$(printf 'dword:%08x' "$dpi")"
+  if grep -q "\"LogPixels\"=$value" "$WINEPREFIX/user.reg" 2>/dev/null; then
+    return 0
+  fi
+  [[ "$dpi" == 96 ]] && ! grep -q '"LogPixels"=' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  wine_quietly timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$dpi" /f
+  wine_quietly timeout 20 wineserver -k || true
+  wine_quietly timeout 20 wineserver -w || true
+}
+
+# A persistent server for the prefix, with Wine's services started outside any test.
+start_wine() {
+  # It returns once the server runs in the background; `stop` ends it.
+  wine_quietly setsid timeout 60 wineserver -p
+  # NOTE: the first Wine process under a server starts services.exe and friends, which live as
+  # long as a persistent server does and keep the output they inherited: start them here, with
+  # their output in the log, and not in the first test that runs a Wine program.
+  wine_quietly timeout 120 wineboot
 }
 
 start_desktop() {
@@ -243,21 +274,27 @@ start_desktop() {
   fi
   start_openbox
   prepare_prefix
-  # A persistent server keeps later program starts quick; `stop` ends it. It returns once the
-  # server runs in the background.
-  wine_quietly setsid timeout 60 wineserver -p
-  # NOTE: the first Wine process under a server starts services.exe and friends, which live as
-  # long as a persistent server does and keep the output they inherited: start them here, with
-  # their output in the log, and not in the first test that runs a Wine program.
-  wine_quietly timeout 120 wineboot
+  # A persistent server keeps later program starts quick.
+  start_wine
   log "ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+}
+
+# Another prefix on the running desktop, for the tests at another scale.
+start_prefix() {
+  mkdir -p "$state_dir"
+  end_wine
+  prepare_prefix
+  start_wine
+  log "ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX at ${TINTOVA_TEST_DPI:-96} DPI"
 }
 
 case "${1:-}" in
   start) start_desktop ;;
   stop) stop_desktop ;;
+  prefix) start_prefix ;;
+  prefix-stop) end_wine ;;
   *)
-    echo "usage: $0 start|stop" >&2
+    echo "usage: $0 start|stop|prefix|prefix-stop" >&2
     exit 2
     ;;
 esac

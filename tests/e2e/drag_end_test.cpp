@@ -52,8 +52,8 @@ class DragEndTest : public DragTest {
     std::string drag;
     if (!Soon([&] {
           const CursorImage cursor = desktop_.Cursor();
-          pick = CursorFaults(cursor, kPickCursor);
-          drag = CursorFaults(cursor, kDragCursor);
+          pick = CursorFaults(cursor, CursorKind::kPick);
+          drag = CursorFaults(cursor, CursorKind::kDrag);
           return desktop_.Pointer() == kBareDesktop && !pick.empty() && !drag.empty();
         })) {
       return testing::AssertionFailure()

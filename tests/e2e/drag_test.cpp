@@ -23,13 +23,14 @@ TEST_F(DragTest, PickCursorShowsOverTheSwatch) {
   const bool shown = WaitFor([&] {
     desktop_.MoveTo(kSwatchCentre + Point{step % 2, step % 2});
     ++step;
-    faults = CursorFaults(desktop_.Cursor(), kPickCursor);
+    faults = CursorFaults(desktop_.Cursor(), CursorKind::kPick);
     return faults.empty();
   });
   EXPECT_TRUE(shown) << "the X cursor over the swatch is not the pick cursor: " << faults;
 }
 
-// Points of the pattern where the 12x12 neighbourhood touches its edges, and one inside.
+// Points of the pattern where the N x N neighbourhood touches its edges (at every scale up to
+// 200 %: c is at most 11 and N - c at most 13), and one inside.
 class DragSampleTest : public DragTest, public testing::WithParamInterface<Point> {};
 
 TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
@@ -37,16 +38,16 @@ TEST_P(DragSampleTest, MagnifiesTheNeighbourhoodAndReturnsThePointer) {
   ASSERT_TRUE(PressOnSwatch());
   ASSERT_TRUE(MovePointerTo(p));
   EXPECT_TRUE(ShowsSampleAt(first_, p));
-  EXPECT_TRUE(CursorBecomes(kDragCursor)) << "over another client during the drag";
+  EXPECT_TRUE(CursorBecomes(CursorKind::kDrag)) << "over another client during the drag";
   Release();
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PatternPoints, DragSampleTest,
-                         testing::Values(Point{kPatternBounds.x + 5, kPatternBounds.y + 5},
-                                         Point{620, 410},
-                                         Point{kPatternBounds.x + kPatternBounds.width - 7,
-                                               kPatternBounds.y + kPatternBounds.height - 7}),
+                         testing::Values(Point{kPatternBounds.x + 11, kPatternBounds.y + 11},
+                                         Point{820, 510},
+                                         Point{kPatternBounds.x + kPatternBounds.width - 13,
+                                               kPatternBounds.y + kPatternBounds.height - 13}),
                          [](const testing::TestParamInfo<Point>& point) {
                            return "At" + std::to_string(point.param.x) + "x" +
                                   std::to_string(point.param.y);
@@ -116,8 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, ScreenEdgeTest,
 // A press in the magnifier takes the colour of the magnified pixel under the pointer.
 struct MagnifierPress {
   const char* name;
-  bool pick_first;               // a drag to kPick before the press
-  std::optional<Point> in_view;  // the pressed view pixel; none: a pixel of the prompt text
+  bool pick_first;  // a drag to kPick before the press
+  // The pressed view pixel, in pixels of the 96-DPI view (47 is the last); none: a pixel of the
+  // prompt text.
+  std::optional<Point> in_view;
 };
 
 void PrintTo(const MagnifierPress& press, std::ostream* out) { *out << press.name; }
@@ -130,8 +133,13 @@ TEST_P(MagnifierPressTest, SwatchTakesTheMagnifiedPixelAndTheMagnifierStays) {
     ASSERT_TRUE(PickAt(kPick));
   }
   const Image before = Magnifier();
-  std::optional<Point> in_view = press.in_view;
-  if (!in_view) {
+  std::optional<Point> in_view;
+  if (press.in_view) {
+    // The last device pixel of that layout pixel, within the view.
+    const int last = layout::MagnifierView().width - 1;
+    const Point p = Scaled(*press.in_view + Point{1, 1});
+    in_view = Point{std::min(p.x - 1, last), std::min(p.y - 1, last)};
+  } else {
     const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
     for (int i = 0; i < before.width * before.height && !in_view; ++i) {
       if (before.pixels[i] == text) in_view = Point{i % before.width, i / before.width};
@@ -141,7 +149,7 @@ TEST_P(MagnifierPressTest, SwatchTakesTheMagnifiedPixelAndTheMagnifierStays) {
   const Pixel expected = before.At(in_view->x, in_view->y);
   ASSERT_FALSE(Swatch().AllPixelsAre(expected)) << "the swatch shows the colour already";
 
-  ASSERT_TRUE(MovePointerTo(OnScreen(layout::kMagnifierView.Origin() + *in_view)));
+  ASSERT_TRUE(MovePointerTo(OnScreen(layout::MagnifierView().Origin() + *in_view)));
   held_.emplace(desktop_.Press());
   EXPECT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(expected); }))
       << "the swatch did not take " << RgbText(expected) << " from view pixel " << *in_view;

@@ -30,103 +30,16 @@ Pixel PatternAt(const Image& pattern, Point on_screen) {
 }
 
 Image MagnifiedAround(const Image& pattern, Point on_screen) {
-  const int size = layout::kCapture * layout::kZoom;
+  const int size = layout::Capture() * layout::kZoom;
+  const int before = layout::CaptureBefore();
   Image view(size, size);
   for (int v = 0; v < size; ++v) {
     for (int u = 0; u < size; ++u) {
-      view.At(u, v) =
-          PatternAt(pattern, {on_screen.x - layout::kCaptureBefore + u / layout::kZoom,
-                              on_screen.y - layout::kCaptureBefore + v / layout::kZoom});
+      view.At(u, v) = PatternAt(pattern, {on_screen.x - before + u / layout::kZoom,
+                                          on_screen.y - before + v / layout::kZoom});
     }
   }
   return view;
-}
-
-// clang-format off
-const CursorFigure kPickCursor{"the pick cursor", {10, 10}, 0, {
-    "..........X..........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XXX.........",
-    ".......XX...XX.......",
-    ".......X.....X.......",
-    ".XXXXXX.......XXXXXX.",
-    "XoooooX.......XoooooX",
-    ".XXXXXX.......XXXXXX.",
-    ".......X.....X.......",
-    ".......XX...XX.......",
-    ".........XXX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    ".........XoX.........",
-    "..........X..........",
-}};
-// clang-format on
-
-// clang-format off
-const CursorFigure kDragCursor{"the drag cursor", {12, 12}, 32, {
-    "............oo............",
-    "............XX............",
-    "............XX............",
-    "............XX............",
-    "...........oXXo...........",
-    ".....oooooooooooooooo.....",
-    ".....oXXXXXXXXXXXXXXo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    "....ooX............Xoo....",
-    "oXXXXoX............XoXXXXo",
-    "oXXXXoX............XoXXXXo",
-    "....ooX............Xoo....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oX............Xo.....",
-    ".....oXXXXXXXXXXXXXXo.....",
-    ".....oooooooooooooooo.....",
-    "...........oXXo...........",
-    "............XX............",
-    "............XX............",
-    "............XX............",
-    "............oo............",
-}};
-// clang-format on
-
-std::string CursorFaults(const CursorImage& cursor, const CursorFigure& figure) {
-  std::ostringstream faults;
-  const int size = static_cast<int>(figure.rows.size());
-  const bool size_fits =
-      figure.image_size == 0
-          ? cursor.argb.width >= size && cursor.argb.height >= size
-          : cursor.argb.width == figure.image_size && cursor.argb.height == figure.image_size;
-  if (!size_fits) {
-    faults << "the cursor is " << cursor.argb.width << "x" << cursor.argb.height;
-    return faults.str();
-  }
-  if (cursor.hotspot != figure.hotspot) faults << " hotspot " << cursor.hotspot << ";";
-  int wrong = 0;
-  for (int y = 0; y < cursor.argb.height; ++y) {
-    for (int x = 0; x < cursor.argb.width; ++x) {
-      const char want = (x < size && y < size) ? figure.rows[y][x] : '.';
-      const Pixel p = cursor.argb.At(x, y);
-      const bool fits = want == 'X'   ? p == 0xFF000000u
-                        : want == 'o' ? p == 0xFFFFFFFFu
-                                      : Alpha(p) == 0;
-      if (!fits && ++wrong <= 6) {
-        faults << " (" << x << "," << y << ") is " << std::hex << p << std::dec << " for '" << want
-               << "';";
-      }
-    }
-  }
-  if (wrong > 0) faults << " " << wrong << " pixels wrong";
-  return faults.str();
 }
 
 void DragTest::SetUp() {
@@ -169,18 +82,18 @@ testing::AssertionResult DragTest::PointerComesTo(Point p, const char* why) {
   return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
 }
 
-testing::AssertionResult DragTest::CursorBecomes(const CursorFigure& figure) {
+testing::AssertionResult DragTest::CursorBecomes(CursorKind kind) {
   std::string faults;
-  if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), figure)).empty(); })) {
+  if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "the X cursor is not " << figure.name << ": " << faults;
+  return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
 }
 
 testing::AssertionResult DragTest::ShowsSampleAt(const Image& pattern, Point p) {
-  if (auto shown =
-          SampleShows(desktop_, OnScreen(layout::kMagnifierView), OnScreen(layout::kSwatchInterior),
-                      MagnifiedAround(pattern, p), PatternAt(pattern, p));
+  if (auto shown = SampleShows(desktop_, OnScreen(layout::MagnifierView()),
+                               OnScreen(layout::SwatchInterior()), MagnifiedAround(pattern, p),
+                               PatternAt(pattern, p));
       !shown) {
     return testing::AssertionFailure() << "sampling at " << p << ":" << shown.message();
   }
@@ -190,7 +103,7 @@ testing::AssertionResult DragTest::ShowsSampleAt(const Image& pattern, Point p) 
 testing::AssertionResult DragTest::PressOnSwatch(int button) {
   if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
   held_.emplace(desktop_.Press(button));
-  if (auto cursor = CursorBecomes(kDragCursor); !cursor) {
+  if (auto cursor = CursorBecomes(CursorKind::kDrag); !cursor) {
     return cursor << " after the press on the swatch";
   }
   return testing::AssertionSuccess();

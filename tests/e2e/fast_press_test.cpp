@@ -32,7 +32,7 @@ class FastPressTest : public DragTest, public testing::WithParamInterface<FastIn
   // A press point of the swatch for each drag: the drags press at different points, so that a
   // return to any other point than the press shows.
   static Point PressPoint(int drag) {
-    const Point interior = layout::OnScreen(layout::kSwatchInterior.Origin());
+    const Point interior = layout::OnScreen(layout::SwatchInterior().Origin());
     return interior + Point{3 + drag % 4 * 5, 3 + drag / 4 % 4 * 5};
   }
 
@@ -81,7 +81,7 @@ TEST_P(FastPressTest, EveryDragReturnsToItsPressPoint) {
       // drag cursor shows, wherever the pointer is then.
       const Point motion = kPick + Point{drag % 3, drag % 2};
       SendFakeInput(desktop_, {FakeInput::Press(1), FakeInput::Motion(motion, input.delay_ms)});
-      ASSERT_TRUE(CursorBecomes(kDragCursor)) << "drag " << drag << ": after the press";
+      ASSERT_TRUE(CursorBecomes(CursorKind::kDrag)) << "drag " << drag << ": after the press";
       SendFakeInput(desktop_, {FakeInput::Release(1)});
     }
     ASSERT_TRUE(Settled(watch, changes)) << "drag " << drag << ": the program did not settle";

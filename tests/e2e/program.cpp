@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,60 @@ void EndAllWineProcesses() {
 }
 
 }  // namespace
+
+int TestDpi() {
+  static const int dpi = [] {
+    const char* value = std::getenv("TINTOVA_TEST_DPI");
+    const int parsed = value != nullptr ? std::atoi(value) : 0;
+    return parsed > 0 ? parsed : 96;
+  }();
+  return dpi;
+}
+
+int Scaled(int value) { return (value * TestDpi() + 48) / 96; }
+Point Scaled(Point p) { return {Scaled(p.x), Scaled(p.y)}; }
+Rect Scaled(const Rect& r) {
+  const int left = Scaled(r.x);
+  const int top = Scaled(r.y);
+  return {left, top, Scaled(r.x + r.width) - left, Scaled(r.y + r.height) - top};
+}
+
+namespace layout {
+
+// The window's place and its size scale apart: its client area's edges scale from its corner.
+Rect Window() { return {Scaled(193), Scaled(105), Scaled(138), Scaled(73)}; }
+int LineWidth() { return Scaled(1); }
+int Capture() { return Scaled(12); }
+int CaptureBefore() { return (Capture() - 1) / 2; }
+Rect MagnifierFrame() {
+  const Point corner = Scaled(Point{2, 21});
+  const int side = kZoom * Capture() + 2 * LineWidth();
+  return {corner.x, corner.y, side, side};
+}
+Rect MagnifierView() {
+  const Rect frame = MagnifierFrame();
+  const int line = LineWidth();
+  return {frame.x + line, frame.y + line, frame.width - 2 * line, frame.height - 2 * line};
+}
+Rect Readout() { return Scaled(Rect{51, 21, 85, 50}); }
+Rect Swatch() { return Scaled(Rect{53, 21, 23, 23}); }
+Rect SwatchInterior() {
+  const Rect swatch = Swatch();
+  const int line = LineWidth();
+  return {swatch.x + line, swatch.y + line, swatch.width - 2 * line, swatch.height - 2 * line};
+}
+Rect BetweenReadouts() {
+  const Rect frame = MagnifierFrame();
+  const Rect area = Scaled(Rect{52, 44, 85, 8});
+  const int left = std::max(area.x, frame.x + frame.width);
+  return {left, area.y, BodyInnerRight() - left, area.height};
+}
+int BodyInnerRight() { return Scaled(138) - LineWidth(); }
+Point PromptCell() { return Scaled(Point{4, 10}); }
+Rect OnScreen(const Rect& part) { return part.Offset(Window().Origin()); }
+Point OnScreen(Point p) { return p + Window().Origin(); }
+
+}  // namespace layout
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, int stdout_fd, int stderr_fd) {
   if (argv.empty()) throw std::invalid_argument("no program to run");

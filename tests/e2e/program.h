@@ -18,28 +18,42 @@
 
 namespace e2e {
 
-// Where Tintova's parts are, in pixels of its window's client area (the window has no frame).
+// The display scale of the test prefix: $TINTOVA_TEST_DPI, 96 when unset. Tintova lays itself
+// out in pixels of a 96-DPI screen and scales each edge to the screen's DPI, rounded half up.
+int TestDpi();
+// A coordinate of the 96-DPI layout at the test scale, and a rectangle with each edge scaled.
+int Scaled(int value);
+Point Scaled(Point p);
+Rect Scaled(const Rect& r);
+
+// Where Tintova's parts are at the test scale, in pixels of its window's client area (the window
+// has no frame).
 namespace layout {
-inline constexpr Rect kWindow{193, 105, 138, 73};  // on the screen
-inline constexpr Rect kMagnifierFrame{2, 21, 50, 50};
-inline constexpr Rect kMagnifierView{3, 22, 48, 48};
-inline constexpr Rect kReadout{51, 21, 85, 50};
-inline constexpr Rect kSwatch{53, 21, 23, 23};
-inline constexpr Rect kSwatchInterior{54, 22, 21, 21};
-// The part of the readout holder between the hex button and the decimal label, where the body
-// panel's own caption would show if it were drawn (column 51 is the magnifier frame's edge).
-inline constexpr Rect kBetweenReadouts{52, 44, 85, 8};
-// Where the start-up prompt's first character cell begins, in view pixels.
-inline constexpr Point kPromptCell{4, 10};
-// The magnifier shows 12x12 screen pixels around the sampled one, each as a 4x4 block; the
-// sampled pixel is the sixth from the left and from the top.
+Rect Window();  // on the screen: (193, 105) and 138 x 73 at 96 DPI
+// The width of bevel and frame lines: one layout pixel.
+int LineWidth();
+// The magnifier shows a square of N x N screen pixels around the sampled one, each as a 4x4
+// block, in a frame one line wide around it; the sampled pixel is the (c + 1)-th from the left
+// and from the top. N is 12 scaled and rounded; c = (N - 1) / 2 (5 at 96 DPI, 11 at 192).
 inline constexpr int kZoom = 4;
-inline constexpr int kCapture = 12;
-inline constexpr int kCaptureBefore = 5;
+int Capture();        // N
+int CaptureBefore();  // c
+Rect MagnifierFrame();
+Rect MagnifierView();
+Rect Readout();
+Rect Swatch();
+Rect SwatchInterior();
+// The part of the readout holder between the hex button and the decimal label, where the body
+// panel's own caption would show if it were drawn (left of it, the magnifier frame's edge).
+Rect BetweenReadouts();
+// Where the body's right bevel line begins; the title row's buttons end there too.
+int BodyInnerRight();
+// Where the start-up prompt's first character cell begins, in view pixels.
+Point PromptCell();
 
 // A part of the window in screen coordinates.
-constexpr Rect OnScreen(const Rect& part) { return part.Offset(kWindow.Origin()); }
-constexpr Point OnScreen(Point p) { return p + kWindow.Origin(); }
+Rect OnScreen(const Rect& part);
+Point OnScreen(Point p);
 }  // namespace layout
 
 // How a process ended.

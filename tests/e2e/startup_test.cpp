@@ -22,67 +22,102 @@ std::string FillFaults(const Image& area, Pixel fill) {
   return " fill: " + DescribeDifference(area, Image(area.width, area.height, fill));
 }
 
-// Faults of a sunken one-pixel bevel around `frame`: top and left lines in the shadow colour,
-// bottom and right in the highlight colour. The two corners where the lines meet may show
-// either colour.
-std::string SunkenBevelFaults(const Image& frame, Pixel shadow, Pixel highlight) {
+// Faults of a sunken bevel around `frame`, its lines `line` pixels wide: top and left lines in
+// the shadow colour, bottom and right in the highlight colour. The two corners where the lines
+// meet may show either colour.
+std::string SunkenBevelFaults(const Image& frame, Pixel shadow, Pixel highlight, int line) {
   std::ostringstream faults;
   const int w = frame.width;
   const int h = frame.height;
-  auto expect = [&](int x, int y, Pixel want, const char* line) {
-    if (frame.At(x, y) != want) {
-      faults << " " << line << " (" << x << "," << y << ") is " << RgbText(frame.At(x, y))
+  int wrong = 0;
+  auto expect = [&](int x, int y, Pixel want, const char* side) {
+    if (frame.At(x, y) != want && ++wrong <= 6) {
+      faults << " " << side << " (" << x << "," << y << ") is " << RgbText(frame.At(x, y))
              << ", expected " << RgbText(want) << ";";
     }
   };
-  for (int x = 0; x < w - 1; ++x) expect(x, 0, shadow, "top");
-  for (int y = 0; y < h - 1; ++y) expect(0, y, shadow, "left");
-  for (int x = 1; x < w; ++x) expect(x, h - 1, highlight, "bottom");
-  for (int y = 1; y < h; ++y) expect(w - 1, y, highlight, "right");
-  for (const Point corner : {Point{w - 1, 0}, Point{0, h - 1}}) {
-    const Pixel p = frame.At(corner.x, corner.y);
-    if (p != shadow && p != highlight) {
-      faults << " corner " << corner << " is " << RgbText(p) << ";";
+  for (int d = 0; d < line; ++d) {
+    for (int x = 0; x < w - line; ++x) expect(x, d, shadow, "top");
+    for (int y = 0; y < h - line; ++y) expect(d, y, shadow, "left");
+    for (int x = line; x < w; ++x) expect(x, h - 1 - d, highlight, "bottom");
+    for (int y = line; y < h; ++y) expect(w - 1 - d, y, highlight, "right");
+  }
+  for (int dy = 0; dy < line; ++dy) {
+    for (int dx = 0; dx < line; ++dx) {
+      for (const Point corner : {Point{w - 1 - dx, dy}, Point{dx, h - 1 - dy}}) {
+        const Pixel p = frame.At(corner.x, corner.y);
+        if (p != shadow && p != highlight) {
+          faults << " corner " << corner << " is " << RgbText(p) << ";";
+        }
+      }
     }
   }
   return faults.str();
 }
 
-// Faults of the magnifier's start-up prompt: only the face and text colours, both present, and
-// the glyphs of "Drag! ->" in an 11-pixel font written from the cell at kPromptCell: they begin
-// within a pixel or two of the cell's corner and run for more than half the view.
-std::string PromptFaults(const Image& view, Pixel face, Pixel text) {
-  std::ostringstream faults;
-  int left = view.width;
-  int right = -1;
-  int top = view.height;
-  int bottom = -1;
-  bool face_seen = false;
-  for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) {
-      const Pixel p = view.At(x, y);
-      if (p == face) {
-        face_seen = true;
-        continue;
-      }
-      if (p != text) {
-        faults << " (" << x << "," << y << ") is " << RgbText(p) << ";";
-        continue;
-      }
+// The font a text of Tintova's shows in at the test scale: at 96 DPI the layout's own faces; at
+// other scales the size scaled and, for the bitmap faces, a scalable face of the same look
+// (Tahoma for MS Sans Serif; Lucida Console, a fixed-pitch face, for Fixedsys, which Wine
+// resolves to another sans-serif monospace).
+struct TextFont {
+  std::string face;
+  int height;
+  bool bold;
+  bool fixed_pitch;
+  int charset;
+};
+
+TextFont FormFont(bool bold = false) {
+  if (TestDpi() == 96) return {"MS Sans Serif", -11, bold, false, 1};
+  return {"Tahoma", -Scaled(11), bold, false, 1};
+}
+TextFont HexFont() {
+  if (TestDpi() == 96) return {"Fixedsys", -12, false, false, 0};
+  return {"Lucida Console", -Scaled(12), false, true, 0};
+}
+TextFont SymbolFont() { return {"Marlett", -Scaled(9), false, false, 2}; }
+
+// Where the ink of a text falls when the prefix draws it at (0, 0): textink.exe tells.
+std::optional<Rect> InkOf(const TextFont& font, const std::string& text) {
+  std::istringstream out(
+      RunHelper("textink.exe", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
+                                font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (!(out >> left >> top >> right >> bottom)) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Where the pixels that are not `background` lie in an image.
+std::optional<Rect> InkIn(const Image& image, Pixel background) {
+  int left = image.width, top = image.height, right = -1, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) == background) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
   }
-  if (right < 0) return faults.str() + " no text;";
-  if (!face_seen) faults << " no button face;";
-  const Point cell = layout::kPromptCell;
-  if (left < cell.x || left > cell.x + 2 || top < cell.y || top > cell.y + 4 ||
-      bottom > cell.y + 14 || right < cell.x + 24) {
-    faults << " the text spans x " << left << ".." << right << ", y " << top << ".." << bottom
-           << ";";
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Faults of the magnifier's start-up prompt: "Drag! ->" on the button face, whole, its first
+// character cell at the prompt's place: its ink lies exactly where the prefix puts the ink of
+// the whole text drawn there. At 96 DPI the font is a bitmap face and the ink is the text colour
+// alone; scalable faces smooth their edges.
+std::string PromptFaults(const Image& view, Pixel face, Pixel text, const Rect& whole_ink) {
+  std::ostringstream faults;
+  const auto ink = InkIn(view, face);
+  if (!ink) return " no text;";
+  if (TestDpi() == 96) {
+    int stray = 0;
+    for (const Pixel p : view.pixels) stray += p != face && p != text;
+    if (stray > 0) faults << " " << stray << " pixels are neither face nor text;";
   }
+  const Rect expected = whole_ink.Offset(layout::PromptCell());
+  if (*ink != expected) faults << " the text's ink is at " << *ink << ", not " << expected << ";";
   return faults.str();
 }
 
@@ -156,7 +191,7 @@ class StartUpTest : public testing::Test {
     ASSERT_TRUE(window_) << "no window titled Tintova appeared";
     // The red swatch tells that the program has painted, so its start-up is over and every
     // window it makes at the start is there. A test of the swatch says what is wrong with it.
-    WaitFor([&] { return Grab(layout::kSwatchInterior).AllPixelsAre(MakeRgb(255, 0, 0)); });
+    WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(MakeRgb(255, 0, 0)); });
   }
 
   Pixel Color(int index) const { return colors_->Of(index); }
@@ -181,42 +216,84 @@ class StartUpTest : public testing::Test {
 };
 
 TEST_F(StartUpTest, WindowSitsAtItsPlaceWithoutAFrame) {
-  EXPECT_EQ(window_->bounds, layout::kWindow);
+  EXPECT_EQ(window_->bounds, layout::Window());
   const auto extents = desktop_.FrameExtentsOf(window_->id);
   ASSERT_TRUE(extents) << "the window manager set no _NET_FRAME_EXTENTS";
   EXPECT_EQ(*extents, FrameExtents{}) << "the window manager framed the window";
 }
 
 TEST_F(StartUpTest, SwatchIsPureRedInsideASunkenBevel) {
-  EXPECT_EQ(FaultsOnceSettled(layout::kSwatch,
-                              [&](const Image& swatch) {
-                                const Rect inside{1, 1, swatch.width - 2, swatch.height - 2};
-                                return FillFaults(swatch.Crop(inside), MakeRgb(255, 0, 0)) +
-                                       SunkenBevelFaults(swatch, Color(syscolor::kBtnShadow),
-                                                         Color(syscolor::kBtnHighlight));
-                              }),
+  const int line = layout::LineWidth();
+  EXPECT_EQ(FaultsOnceSettled(
+                layout::Swatch(),
+                [&](const Image& swatch) {
+                  const Rect inside{line, line, swatch.width - 2 * line, swatch.height - 2 * line};
+                  return FillFaults(swatch.Crop(inside), MakeRgb(255, 0, 0)) +
+                         SunkenBevelFaults(swatch, Color(syscolor::kBtnShadow),
+                                           Color(syscolor::kBtnHighlight), line);
+                }),
             "");
 }
 
-TEST_F(StartUpTest, MagnifierShowsThePromptOnButtonFace) {
+TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
   const Pixel face = Color(syscolor::kBtnFace);
   const Pixel text = Color(syscolor::kWindowText);
   // The frame, created after the readout holder, lies above it where they
   // share a column: it shows whole.
-  EXPECT_EQ(FaultsOnceSettled(layout::kMagnifierFrame,
+  EXPECT_EQ(FaultsOnceSettled(layout::MagnifierFrame(),
                               [&](const Image& frame) {
                                 return SunkenBevelFaults(frame, Color(syscolor::kBtnShadow),
-                                                         Color(syscolor::kBtnHighlight));
+                                                         Color(syscolor::kBtnHighlight),
+                                                         layout::LineWidth());
                               }),
             "");
-  EXPECT_EQ(FaultsOnceSettled(layout::kMagnifierView,
-                              [&](const Image& view) { return PromptFaults(view, face, text); }),
-            "");
+  const auto whole = InkOf(FormFont(), "Drag! ->");
+  ASSERT_TRUE(whole) << "textink.exe drew no ink";
+  EXPECT_EQ(
+      FaultsOnceSettled(layout::MagnifierView(),
+                        [&](const Image& view) { return PromptFaults(view, face, text, *whole); }),
+      "");
+}
+
+// Every text of the window shows whole inside its control: its ink is as wide and as high as the
+// ink of the whole text in the same font. (The hex button and the Close button reach into the
+// right bevel of the panel under them, which shows through: that part is left out.)
+TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
+  const struct {
+    const char* what;
+    Rect area;  // in the window, at 96 DPI
+    int background;
+    TextFont font;
+    const char* text;
+  } texts[] = {
+      {"title", {1, 1, 62, 17}, syscolor::kActiveCaption, FormFont(true), "Tintova"},
+      {"hex button", {76, 21, 61, 22}, syscolor::kBtnFace, HexFont(), "000000"},
+      {"decimal label", {55, 52, 77, 14}, syscolor::kBtnFace, FormFont(), "0, 0, 0"},
+      {"About", {65, 1, 18, 17}, syscolor::kBtnFace, SymbolFont(), "s"},
+      {"Stay Topmost", {83, 1, 18, 17}, syscolor::kBtnFace, SymbolFont(), "n"},
+      {"Minimize", {101, 1, 18, 17}, syscolor::kBtnFace, SymbolFont(), "0"},
+      {"Close", {119, 1, 18, 17}, syscolor::kBtnFace, SymbolFont(), "r"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.what);
+    const auto whole = InkOf(t.font, t.text);
+    ASSERT_TRUE(whole) << "textink.exe drew no ink";
+    std::optional<Rect> ink;
+    Rect area = Scaled(t.area);
+    area.width = std::min(area.x + area.width, layout::BodyInnerRight()) - area.x;
+    WaitFor([&] {
+      ink = InkIn(Grab(area), Color(t.background));
+      return ink && ink->width == whole->width && ink->height == whole->height;
+    });
+    ASSERT_TRUE(ink) << "no text in " << area;
+    EXPECT_EQ(ink->width, whole->width) << "the ink in " << area << " is at " << *ink;
+    EXPECT_EQ(ink->height, whole->height) << "the ink in " << area << " is at " << *ink;
+  }
 }
 
 TEST_F(StartUpTest, BodyPanelCaptionDoesNotShow) {
   EXPECT_EQ(FaultsOnceSettled(
-                layout::kBetweenReadouts,
+                layout::BetweenReadouts(),
                 [&](const Image& area) { return FillFaults(area, Color(syscolor::kBtnFace)); }),
             "");
 }

@@ -19,10 +19,6 @@ using layout::OnScreen;
 constexpr const char* kAbove = "_NET_WM_STATE_ABOVE";
 constexpr const char* kHidden = "_NET_WM_STATE_HIDDEN";
 
-// The title strip; with the body it makes up the window but for the title-row buttons, whose
-// flat faces may still show the pointer's last visit after a restore.
-constexpr Rect kTitleStrip{0, 0, 64, 19};
-
 class WindowTest : public TintovaTest {
  protected:
   // Polls until the main window's client area lies at `bounds`.
@@ -47,7 +43,7 @@ class WindowTest : public TintovaTest {
       return testing::AssertionFailure() << "no window move started at " << in_window;
     }
     if (auto moved = MovePointerTo(from + by); !moved) return moved;
-    return WindowComesTo(layout::kWindow.Offset(by));
+    return WindowComesTo(layout::Window().Offset(by));
   }
 
   // The release that ends a title drag by `by`; returns once the move is over in the program too.
@@ -61,7 +57,7 @@ class WindowTest : public TintovaTest {
     if (!WaitFor([&] { return CursorName(desktop_) != kMoveCursor; })) {
       return testing::AssertionFailure() << "the window move did not end at the release";
     }
-    const Rect hex = OnScreen(parts::kHexButton).Offset(by);
+    const Rect hex = OnScreen(parts::HexButton()).Offset(by);
     if (auto moved = MovePointerTo(hex.Center()); !moved) return moved;
     // The raised face's top edge: the button's right column lies outside its panel.
     const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
@@ -103,15 +99,28 @@ class WindowTest : public TintovaTest {
 // Press-drag-releases on the title move the window by the drag.
 class TitleDragTest : public WindowTest, public testing::WithParamInterface<Point> {};
 
-TEST_P(TitleDragTest, MovesTheWindowByTheDrag) { EXPECT_TRUE(DragTitle(GetParam(), {40, 30})); }
+// The grips are in pixels of the 96-DPI layout: the title's text, the window's corner and the
+// row between the title and the body.
+TEST_P(TitleDragTest, MovesTheWindowByTheDrag) {
+  EXPECT_TRUE(DragTitle(Scaled(GetParam()), {40, 30}));
+}
 
 INSTANTIATE_TEST_SUITE_P(Grips, TitleDragTest,
-                         testing::Values(parts::kTitleText, Point{0, 0}, Point{0, 19},
-                                         Point{100, 19}, Point{137, 19}),
+                         testing::Values(Point{32, 9}, Point{0, 0}, Point{0, 19}, Point{100, 19},
+                                         Point{137, 19}),
                          [](const testing::TestParamInfo<Point>& point) {
                            return "At" + std::to_string(point.param.x) + "x" +
                                   std::to_string(point.param.y);
                          });
+
+// Under Wine the release that ends a title drag comes to the window under the pointer by the
+// windows' places before the move: where the swatch was, it ended a drag that was not there and
+// sent the pointer back to where the last drag began.
+TEST_F(WindowTest, TitleDragEndingWhereTheSwatchWasLeavesThePointerAlone) {
+  const Point grip = parts::TitleText();
+  const Point swatch = layout::Swatch().Center();
+  EXPECT_TRUE(DragTitle(grip, {swatch.x - grip.x, swatch.y - grip.y}));
+}
 
 // A press-drag-release elsewhere leaves the window in place. With the button still held, the
 // pointer first goes where a flat button then changes its face: the program has handled the
@@ -119,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Grips, TitleDragTest,
 // afterwards must move it from there.
 struct StillGrip {
   const char* name;
-  Point at;         // in the window
-  Point held_over;  // where the pointer goes with the button held
-  Point face;       // a pixel of the window that then turns to `face_colour`
+  Point at;         // in the window, in pixels of the 96-DPI layout
+  Point held_over;  // where the pointer goes with the button held, likewise
+  Point face;       // a pixel of the window that then turns to `face_colour`, likewise
   int face_colour;  // a system colour index
 };
 
@@ -131,20 +140,22 @@ class StillGripTest : public WindowTest, public testing::WithParamInterface<Stil
 
 TEST_P(StillGripTest, DragLeavesTheWindowInPlace) {
   const StillGrip& grip = GetParam();
+  const Point at = Scaled(grip.at);
+  const Point face = Scaled(grip.face);
   const Pixel changed = PrefixSystemColors().Of(grip.face_colour);
-  ASSERT_TRUE(MovePointerTo(OnScreen(grip.at)));
-  ASSERT_NE(PixelAt(grip.face), changed) << "before the press";
+  ASSERT_TRUE(MovePointerTo(OnScreen(at)));
+  ASSERT_NE(PixelAt(face), changed) << "before the press";
   HeldButton held = desktop_.Press();
-  ASSERT_TRUE(MovePointerTo(OnScreen(grip.held_over)));
+  ASSERT_TRUE(MovePointerTo(OnScreen(Scaled(grip.held_over))));
   ASSERT_TRUE(WaitFor([&] {
     const auto main = MainWindow();
-    return main && main->bounds == layout::kWindow && PixelAt(grip.face) == changed;
+    return main && main->bounds == layout::Window() && PixelAt(face) == changed;
   })) << "the program did not take the press at "
-      << grip.at << " as its own";
-  ASSERT_TRUE(MovePointerTo(OnScreen(grip.at + Point{40, 30})));
+      << at << " as its own";
+  ASSERT_TRUE(MovePointerTo(OnScreen(at + Point{40, 30})));
   held.Release();
-  ASSERT_TRUE(WindowComesTo(layout::kWindow)) << "after the drag from " << grip.at;
-  EXPECT_TRUE(DragTitle(parts::kTitleText, {-30, 20})) << "a title drag afterwards";
+  ASSERT_TRUE(WindowComesTo(layout::Window())) << "after the drag from " << at;
+  EXPECT_TRUE(DragTitle(parts::TitleText(), {-30, 20})) << "a title drag afterwards";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,53 +163,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The title-row panel's free edge: held over About, its face rises (its top-left pixel
         // turns to the highlight colour).
-        StillGrip{"ButtonPanelTopLeft",
-                  {64, 0},
-                  parts::kAboutButton.Center(),
-                  parts::kAboutButton.Origin(),
-                  syscolor::kBtnHighlight},
-        StillGrip{"ButtonPanelRightEdge",
-                  {137, 10},
-                  parts::kAboutButton.Center(),
-                  parts::kAboutButton.Origin(),
-                  syscolor::kBtnHighlight},
+        StillGrip{"ButtonPanelTopLeft", {64, 0}, {74, 9}, {65, 1}, syscolor::kBtnHighlight},
+        StillGrip{"ButtonPanelRightEdge", {137, 10}, {74, 9}, {65, 1}, syscolor::kBtnHighlight},
         // The body, on the hex button: the button sinks (its top-left pixel turns to the
         // shadow colour).
-        StillGrip{"Body", {100, 40}, {100, 40}, parts::kHexButton.Origin(), syscolor::kBtnShadow}),
+        StillGrip{"Body", {100, 40}, {100, 40}, {76, 21}, syscolor::kBtnShadow}),
     [](const testing::TestParamInfo<StillGrip>& grip) { return grip.param.name; });
 
 TEST_F(WindowTest, StayTopmostKeepsTheWindowAboveAnActivatedWindowUntilClickedAgain) {
-  const Image body = Grab(parts::kBody);
+  const Image body = Grab(parts::Body());
   ASSERT_TRUE(Click(
-      parts::kTopmostButton.Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
+      parts::TopmostButton().Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
 
   constexpr Pixel kCoverColour = 0x20C040;
-  TestWindow cover(desktop_, {150, 60, 260, 170}, kCoverColour);
+  const Rect window = layout::Window();
+  TestWindow cover(desktop_, {window.x - 43, window.y - 45, window.width + 122, window.height + 97},
+                   kCoverColour);
   ASSERT_TRUE(ShowsUp(cover));
   ASSERT_TRUE(Activates(cover.id(), "the covering window"));
   const Rect covered = cover.Bounds();
-  ASSERT_TRUE(covered.Contains(layout::kWindow.Origin()) &&
-              covered.Contains(layout::kWindow.Origin() +
-                               Point{layout::kWindow.width - 1, layout::kWindow.height - 1}))
+  ASSERT_TRUE(covered.Contains(layout::Window().Origin()) &&
+              covered.Contains(layout::Window().Origin() +
+                               Point{layout::Window().width - 1, layout::Window().height - 1}))
       << "the window manager put the covering window at " << covered;
   ASSERT_TRUE(WaitFor([&] { return desktop_.PixelAt(covered.Origin()) == kCoverColour; }))
       << "the covering window does not show";
   Image seen;
-  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::kBody)) == body; }))
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::Body())) == body; }))
       << "the body is covered: " << DescribeDifference(seen, body);
 
   ASSERT_TRUE(Click(
-      parts::kTopmostButton.Center(), [&] { return !MainWindowHas(kAbove); }, "still above"));
+      parts::TopmostButton().Center(), [&] { return !MainWindowHas(kAbove); }, "still above"));
   ASSERT_TRUE(Activates(cover.id(), "the covering window"));
-  EXPECT_TRUE(WaitFor([&] { return Grab(parts::kBody).AllPixelsAre(kCoverColour); }))
+  EXPECT_TRUE(WaitFor([&] { return Grab(parts::Body()).AllPixelsAre(kCoverColour); }))
       << "the window still shows above the active window";
 }
 
 TEST_F(WindowTest, ModalBoxTakesTheTopmostWindowOutOfTheTopmostBandWhileItShows) {
   ASSERT_TRUE(Click(
-      parts::kTopmostButton.Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
+      parts::TopmostButton().Center(), [&] { return MainWindowHas(kAbove); }, "not above"));
   ASSERT_TRUE(Click(
-      parts::kAboutButton.Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
+      parts::AboutButton().Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
   const auto box = WaitForBox();
   ASSERT_TRUE(box) << "no About box showed";
   EXPECT_TRUE(StateBecomes(kAbove, false)) << "while the About box shows";
@@ -214,20 +219,20 @@ TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
   const Pixel inactive = PrefixSystemColors().Of(syscolor::kInactiveCaption);
   ASSERT_NE(active, inactive) << "the prefix's colours cannot tell the two apart";
   ASSERT_TRUE(Activates(main_window_, "the program's window"));
-  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, active, "active at the start"));
+  EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active at the start"));
 
   TestWindow other(desktop_, {700, 400, 200, 150}, 0x4080C0);
   ASSERT_TRUE(ShowsUp(other));
   ASSERT_TRUE(Activates(other.id(), "another window"));
-  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, inactive, "with another window active"));
+  EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), inactive, "with another window active"));
 
   ASSERT_TRUE(Activates(main_window_, "the program's window"));
-  EXPECT_TRUE(PixelBecomes(parts::kTitleBackground, active, "active again"));
+  EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active again"));
 }
 
 TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
   ASSERT_TRUE(Click(
-      parts::kAboutButton.Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
+      parts::AboutButton().Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
   const auto box = WaitForBox();
   ASSERT_TRUE(box) << "no About box showed";
   EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
@@ -246,10 +251,10 @@ TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
 }
 
 TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
-  const Image title = Grab(kTitleStrip);
-  const Image body = Grab(parts::kBody);
+  const Image title = Grab(parts::TitleStrip());
+  const Image body = Grab(parts::Body());
   ASSERT_TRUE(Click(
-      parts::kMinimizeButton.Center(),
+      parts::MinimizeButton().Center(),
       [&] {
         const auto main = MainWindow();
         return main && (!IsShown(desktop_, main->id) || main->HasState(kHidden));
@@ -262,17 +267,17 @@ TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
     const auto main = MainWindow();
     return main && IsShown(desktop_, main->id) && !main->HasState(kHidden);
   })) << "the window did not come back";
-  EXPECT_TRUE(WindowComesTo(layout::kWindow));
+  EXPECT_TRUE(WindowComesTo(layout::Window()));
   Image seen;
-  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::kBody)) == body; }))
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::Body())) == body; }))
       << "the body after the restore: " << DescribeDifference(seen, body);
-  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(kTitleStrip)) == title; }))
+  EXPECT_TRUE(WaitFor([&] { return (seen = Grab(parts::TitleStrip())) == title; }))
       << "the title after the restore: " << DescribeDifference(seen, title);
 }
 
 TEST_F(WindowTest, CloseRequestDuringATitleDragEndsTheProgram) {
   constexpr Point kBy{40, 30};
-  ASSERT_TRUE(HoldTitleMovedBy(parts::kTitleText, kBy));
+  ASSERT_TRUE(HoldTitleMovedBy(parts::TitleText(), kBy));
   // As the window manager's close (Alt+F4) asks while the window moves.
   desktop_.RequestClose(main_window_);
   held_.reset();
@@ -283,7 +288,7 @@ TEST_F(WindowTest, CloseRequestDuringATitleDragEndsTheProgram) {
 
 TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
   ASSERT_TRUE(Click(
-      parts::kCloseButton.Center(), [&] { return !program_->Running(); }, "the program runs on"));
+      parts::CloseButton().Center(), [&] { return !program_->Running(); }, "the program runs on"));
   const auto status = program_->WaitForExit(10s);
   ASSERT_TRUE(status) << "the program still runs after the Close button";
   EXPECT_EQ(*status, kExitedWithZero);

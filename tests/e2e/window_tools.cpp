@@ -408,7 +408,7 @@ void TintovaTest::SetUp() {
   ASSERT_TRUE(window) << "no window titled Tintova appeared";
   main_window_ = window->id;
   // The red swatch tells that the window has been painted.
-  ASSERT_TRUE(WaitFor([&] { return Grab(layout::kSwatchInterior).AllPixelsAre(0xFF0000); }))
+  ASSERT_TRUE(WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(0xFF0000); }))
       << "the swatch did not turn red at the start";
 }
 

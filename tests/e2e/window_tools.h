@@ -21,23 +21,23 @@
 
 namespace e2e {
 
-// More of Tintova's parts, in pixels of its window (layout:: in program.h has the rest).
+// More of Tintova's parts at the test scale, in pixels of its window (layout:: in program.h has
+// the rest).
 namespace parts {
 // A pixel of the title label's background that the text never touches.
-inline constexpr Point kTitleBackground{5, 3};
-inline constexpr Point kTitleText{32, 9};
+inline Point TitleBackground() { return Scaled(Point{5, 3}); }
+inline Point TitleText() { return Scaled(Point{32, 9}); }
+// The title label and its frame; with the body they make up the window but for the title-row
+// buttons.
+inline Rect TitleStrip() { return Scaled(Rect{0, 0, 64, 19}); }
 // The flat buttons of the title row.
-inline constexpr Rect kAboutButton{65, 1, 18, 17};
-inline constexpr Rect kTopmostButton{83, 1, 18, 17};
-inline constexpr Rect kMinimizeButton{101, 1, 18, 17};
-inline constexpr Rect kCloseButton{119, 1, 18, 17};
-inline constexpr Rect kBody{0, 20, 138, 53};
-inline constexpr Rect kHexButton{76, 21, 61, 22};
+inline Rect AboutButton() { return Scaled(Rect{65, 1, 18, 17}); }
+inline Rect TopmostButton() { return Scaled(Rect{83, 1, 18, 17}); }
+inline Rect MinimizeButton() { return Scaled(Rect{101, 1, 18, 17}); }
+inline Rect CloseButton() { return Scaled(Rect{119, 1, 18, 17}); }
+inline Rect Body() { return Scaled(Rect{0, 20, 138, 53}); }
+inline Rect HexButton() { return Scaled(Rect{76, 21, 61, 22}); }
 }  // namespace parts
-
-// The hotspots of Tintova's own cursors, which tell them from the arrow and from each other.
-inline constexpr Point kPickCursorHotspot{10, 10};
-inline constexpr Point kDragCursorHotspot{12, 12};
 
 // An ordinary top-level window of our own, filled with one colour. Unlike a PatternWindow the
 // window manager manages it (frames, stacks and activates it as a program's window), so it can

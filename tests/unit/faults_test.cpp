@@ -327,7 +327,7 @@ const RefusedJumpBack kRefusedJumpBacks[] = {
        const Point corner = t.form().swatch->ClientToScreen({3, 19});
        t.sim.MoveTo(corner);
        t.sim.Release(MouseButton::kRight);
-       EXPECT_EQ(t.sim.ShownCursor(), t.sim.ResourceCursor("CURSOR1"));
+       EXPECT_EQ(t.sim.ShownCursor(), PickCursorOf(t.sim));
        return corner;
      }},
 };
@@ -445,29 +445,36 @@ TEST_F(FaultTest, CursorNumberWithoutAnEntryShowsTheArrow) {
   TheScreen()->SetCursor(7);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
   TheScreen()->SetCursor(kDefaultCursor);
-  EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR1"));
+  EXPECT_EQ(sim.ShownCursor(), PickCursorOf(sim));
   ExpectUsable();
 }
 
 struct MissingCursor {
   const char* name;
-  bool pick_cursor_shows;  // CURSOR1, over the swatch and the magnifier
-  bool drag_cursor_shows;  // CURSOR2, during the drag
+  bool pick_cursor_shows;  // over the swatch and the magnifier
+  bool drag_cursor_shows;  // during the drag
 };
 
 void PrintTo(const MissingCursor& m, std::ostream* os) { *os << m.name; }
 
 class CursorsMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
+  // The system refuses to make the cursors that are missing.
   void BeforeStart() override {
-    if (!GetParam().pick_cursor_shows) sim.RemoveCursorResource("CURSOR1");
-    if (!GetParam().drag_cursor_shows) sim.RemoveCursorResource("CURSOR2");
+    const platform::CursorImage pick = tintova::PickCursorImage(32);
+    const platform::CursorImage drag =
+        tintova::DragCursorImage(32, tintova::MagnifierGeometry::At(base::Scale(96)));
+    const MissingCursor missing = GetParam();
+    sim.RefuseCursors([=](const platform::CursorImage& image) {
+      return (!missing.pick_cursor_shows && image == pick) ||
+             (!missing.drag_cursor_shows && image == drag);
+    });
   }
 };
 
 TEST_P(CursorsMissing, ShowTheArrowInTheirPlaceOnly) {
   const MissingCursor& m = GetParam();
-  const auto pick = m.pick_cursor_shows ? sim.ResourceCursor("CURSOR1") : SimDesktop::kArrow;
-  const auto drag = m.drag_cursor_shows ? sim.ResourceCursor("CURSOR2") : SimDesktop::kArrow;
+  const auto pick = m.pick_cursor_shows ? PickCursorOf(sim) : SimDesktop::kArrow;
+  const auto drag = m.drag_cursor_shows ? DragCursorOf(sim) : SimDesktop::kArrow;
   MoveOnto(form().magnifier);
   EXPECT_EQ(sim.ShownCursor(), pick);
   MoveOnto(form().swatch);

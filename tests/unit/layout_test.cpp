@@ -12,16 +12,6 @@ namespace {
 using namespace framework;
 using tintova::MainWindow;
 
-Control* Find(WindowedControl* root, const std::string& name) {
-  for (Control* child : root->Controls()) {
-    if (child->Name() == name) return child;
-    if (child->Windowed()) {
-      if (Control* found = Find(static_cast<WindowedControl*>(child), name)) return found;
-    }
-  }
-  return nullptr;
-}
-
 struct Placement {
   const char* name;
   const char* parent;
@@ -49,7 +39,7 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
   };
   for (const Placement& row : table) {
     SCOPED_TRACE(row.name);
-    Control* control = Find(&form(), row.name);
+    Control* control = FindControl(&form(), row.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->Parent()->Name(), row.parent);
     EXPECT_EQ(control->BoundsRect(), Rect::FromSize(row.left, row.top, row.width, row.height));
@@ -156,7 +146,7 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
   EXPECT_EQ(with_hint, 7);
   EXPECT_FALSE(form().show_hint);
   for (const auto& [name, hint] : hints) {
-    Control* control = Find(&form(), name);
+    Control* control = FindControl(&form(), name);
     EXPECT_TRUE(control->show_hint) << name;
     EXPECT_EQ(control->hint, hint) << name;
     // The system shows it over the control, and nowhere else.
@@ -180,7 +170,7 @@ TEST_F(TintovaTest, FontsFollowTheLayout) {
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
-    EXPECT_EQ(Find(&form(), inherits)->EffectiveFont(), form_font) << inherits;
+    EXPECT_EQ(FindControl(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
   EXPECT_EQ(form().title_label->EffectiveFont(),
             (Font{"MS Sans Serif", -11, platform::kDefaultCharset, kCaptionText, true}));
@@ -200,8 +190,8 @@ TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
   auto position = [&](const std::string& call, std::size_t from = 0) {
     return std::find(calls.begin() + static_cast<long>(from), calls.end(), call) - calls.begin();
   };
-  const auto first_cursor = position("LoadCursor");
-  const auto second_cursor = position("LoadCursor", first_cursor + 1);
+  const auto first_cursor = position("CreateCursor");
+  const auto second_cursor = position("CreateCursor", first_cursor + 1);
   const auto square = position("CreatePixelBuffer", second_cursor);
   const auto shown = position("ShowWindow");
   EXPECT_LT(position("CreateWindow"), first_cursor);
@@ -209,8 +199,8 @@ TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
   EXPECT_LT(second_cursor, square);
   EXPECT_LT(square, shown);
   EXPECT_LT(shown, static_cast<long>(calls.size()));
-  EXPECT_EQ(TheScreen()->Cursors(1), sim.ResourceCursor("CURSOR1"));
-  EXPECT_EQ(TheScreen()->Cursors(2), sim.ResourceCursor("CURSOR2"));
+  EXPECT_EQ(TheScreen()->Cursors(1), PickCursorOf(sim));
+  EXPECT_EQ(TheScreen()->Cursors(2), DragCursorOf(sim));
   EXPECT_EQ(form().swatch->Cursor(), 1);
   EXPECT_EQ(form().magnifier->Cursor(), 1);
   EXPECT_TRUE(form().picker().FirstPick());

@@ -184,7 +184,7 @@ const char* NameOf(Holder h) {
 }
 
 const char* NameOf(Shape s) {
-  static const char* const kNames[] = {"arrow", "CURSOR1", "CURSOR2", "another cursor"};
+  static const char* const kNames[] = {"arrow", "pick cursor", "drag cursor", "another cursor"};
   return kNames[static_cast<int>(s)];
 }
 
@@ -587,8 +587,8 @@ class Program {
     sim_.SetScreenPattern(UniqueColor);
     runtime_ = std::make_unique<framework::Runtime>(sim_);
     tintova::RunProgram();
-    pick_cursor_ = sim_.ResourceCursor("CURSOR1");
-    drag_cursor_ = sim_.ResourceCursor("CURSOR2");
+    pick_cursor_ = PickCursorOf(sim_);
+    drag_cursor_ = DragCursorOf(sim_);
   }
   ~Program() {
     runtime_.reset();

@@ -325,8 +325,8 @@ TEST_F(PickTest, SecondButtonReleasedOnTheSwatchRunsTheDragEndAgain) {
 }
 
 TEST_F(PickTest, CursorsFollowThePick) {
-  const auto pick_cursor = sim.ResourceCursor("CURSOR1");
-  const auto drag_cursor = sim.ResourceCursor("CURSOR2");
+  const auto pick_cursor = PickCursorOf(sim);
+  const auto drag_cursor = DragCursorOf(sim);
   MoveOnto(form().magnifier);
   EXPECT_EQ(sim.ShownCursor(), pick_cursor);
   MoveOnto(form().swatch);
@@ -346,7 +346,7 @@ TEST_F(PickTest, StrandedDragKeepsTheDragCursorOverTheWindowButNotTheTitle) {
   Dragging();
   sim.TakeCaptureAway();
   MoveOnto(form().body);
-  EXPECT_EQ(sim.ShownCursor(), sim.ResourceCursor("CURSOR2"));
+  EXPECT_EQ(sim.ShownCursor(), DragCursorOf(sim));
   MoveOnto(form().title_label);
   EXPECT_EQ(sim.ShownCursor(), SimDesktop::kArrow);
 }

@@ -1,5 +1,5 @@
-// Tintova's cursors and icon as committed in src/resources, decoded here on
-// their own and checked against the pictures the picker relies on.
+// Tintova's cursors at 96 DPI, as the program draws them, pixel by pixel,
+// and its icon as committed in src/resources, decoded here on its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "picker/cursors.h"
 
 namespace {
 
@@ -56,9 +58,8 @@ void ExpectBitmapHeader(const Bytes& bytes, std::size_t at, int size, int bit_co
 
 // ---- Cursors ---------------------------------------------------------------
 
+// The system's cursor size at 96 DPI.
 constexpr int kCursorSize = 32;
-constexpr std::size_t kCursorImageSize = 304;
-constexpr std::size_t kCursorResourceSize = 308;  // hotspot + image, as in RT_CURSOR
 
 enum class Pixel { kClear, kBlack, kWhite, kInverted };
 using Picture = std::array<std::array<Pixel, kCursorSize>, kCursorSize>;  // [y][x]
@@ -81,7 +82,8 @@ struct ClearRows {
 };
 
 struct CursorCase {
-  const char* file;
+  const char* name;
+  platform::CursorImage (*draw)();
   int hot_x, hot_y;
   int black_count, white_count;
   // The figure maps onto itself under x -> mirror - x, under y -> mirror - y
@@ -93,10 +95,8 @@ struct CursorCase {
   int open_count;
 };
 
-std::ostream& operator<<(std::ostream& out, const CursorCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const CursorCase& c) { return out << c.name; }
 
-// CURSOR1, the cross-hair: four arms meet an octagonal ring around an open
-// centre.
 const std::vector<Row> kCrossHair = {
     {0, 0, {{10, 10}}, {}},
     {1, 5, {{9, 9}, {11, 11}}, {{10, 10}}},
@@ -138,44 +138,28 @@ const std::vector<Row> kFrame = {
 };
 const std::vector<ClearRows> kFrameOpen = {{7, 18, {{7, 18}}}};
 
+platform::CursorImage DrawPickCursor() { return tintova::PickCursorImage(kCursorSize); }
+platform::CursorImage DrawDragCursor() {
+  return tintova::DragCursorImage(kCursorSize, tintova::MagnifierGeometry::At(base::Scale(96)));
+}
+
 const CursorCase kCursors[] = {
-    // file, hotspot, black, white, mirror, pixels, open area, its size
-    {"cursor1.cur", 10, 10, 68, 20, 20, kCrossHair, kCrossHairOpen, 37},
-    {"cursor2.cur", 12, 12, 84, 76, 25, kFrame, kFrameOpen, 144},
+    // name, picture, hotspot, black, white, mirror, pixels, open area, its size
+    {"PickCursor", DrawPickCursor, 10, 10, 68, 20, 20, kCrossHair, kCrossHairOpen, 37},
+    {"DragCursor", DrawDragCursor, 12, 12, 84, 76, 25, kFrame, kFrameOpen, 144},
 };
 
-// A cursor file cut the way windres cuts it: the hotspot from the directory
-// entry followed by the image the entry points at.
 struct Cursor {
-  Bytes file;
-  Bytes resource;
+  platform::CursorImage image;
   Picture picture{};
 };
 
-Cursor LoadCursor(const char* name) {
-  Cursor cursor;
-  cursor.file = ReadResource(name);
-  const Bytes& file = cursor.file;
-  if (file.size() < kDirSize + kEntrySize) return cursor;
-  const std::size_t offset = U32(file, kDirSize + 12);
-  const std::size_t size = U32(file, kDirSize + 8);
-  if (offset > file.size() || size > file.size() - offset) return cursor;
-  Bytes& res = cursor.resource;
-  for (std::size_t field : {kDirSize + 4, kDirSize + 6}) {
-    res.push_back(file[field]);
-    res.push_back(file[field + 1]);
-  }
-  res.insert(res.end(), file.begin() + offset, file.begin() + offset + size);
-  if (res.size() != kCursorResourceSize) return cursor;
-  // Resource layout: hotspot, header, two colours, XOR mask, AND mask.
-  const std::size_t xor_at = 4 + kHeaderSize + 8;
-  const std::size_t and_at = xor_at + kCursorSize * 4;
+Cursor Draw(const CursorCase& c) {
+  Cursor cursor{c.draw()};
+  if (cursor.image.size != kCursorSize) return cursor;
   for (int y = 0; y < kCursorSize; ++y) {
     for (int x = 0; x < kCursorSize; ++x) {
-      const bool xor_bit = MaskBit(res, xor_at, kCursorSize, x, y);
-      const bool and_bit = MaskBit(res, and_at, kCursorSize, x, y);
-      cursor.picture[y][x] = and_bit ? (xor_bit ? Pixel::kInverted : Pixel::kClear)
-                                     : (xor_bit ? Pixel::kWhite : Pixel::kBlack);
+      cursor.picture[y][x] = static_cast<Pixel>(cursor.image.At(x, y));
     }
   }
   return cursor;
@@ -206,42 +190,19 @@ int Count(const Picture& picture, Pixel kind) {
 
 class CursorTest : public testing::TestWithParam<CursorCase> {
  protected:
-  Cursor cursor_ = LoadCursor(GetParam().file);
+  Cursor cursor_ = Draw(GetParam());
 };
 
-TEST_P(CursorTest, FileHoldsOneMonochromeImageWithItsHotspot) {
+TEST_P(CursorTest, IsASquareOfTheSystemSizeWithItsHotspot) {
   const CursorCase& c = GetParam();
-  const Bytes& file = cursor_.file;
-  ASSERT_EQ(file.size(), kDirSize + kEntrySize + kCursorImageSize);
-  EXPECT_EQ(U16(file, 0), 0u);
-  EXPECT_EQ(U16(file, 2), 2u) << "type: cursor";
-  EXPECT_EQ(U16(file, 4), 1u) << "image count";
-  EXPECT_EQ(file[6], kCursorSize);
-  EXPECT_EQ(file[7], kCursorSize);
-  EXPECT_TRUE(file[8] == 2 || file[8] == 0) << "colour count " << int{file[8]};
-  EXPECT_EQ(file[9], 0);
-  EXPECT_EQ(U16(file, 10), static_cast<std::uint32_t>(c.hot_x));
-  EXPECT_EQ(U16(file, 12), static_cast<std::uint32_t>(c.hot_y));
-  EXPECT_EQ(U32(file, 14), kCursorImageSize);
-  EXPECT_EQ(U32(file, 18), kDirSize + kEntrySize);
-}
-
-TEST_P(CursorTest, ResourceIsHotspotHeaderColoursAndTwoMasks) {
-  const CursorCase& c = GetParam();
-  const Bytes& res = cursor_.resource;
-  ASSERT_EQ(res.size(), kCursorResourceSize);
-  EXPECT_EQ(U16(res, 0), static_cast<std::uint32_t>(c.hot_x));
-  EXPECT_EQ(U16(res, 2), static_cast<std::uint32_t>(c.hot_y));
-  ExpectBitmapHeader(res, 4, kCursorSize, 1);
-  const std::uint32_t image_size = U32(res, 4 + 20);
-  EXPECT_TRUE(image_size == 256 || image_size == 0) << "biSizeImage " << image_size;
-  const Bytes colours(res.begin() + 4 + kHeaderSize, res.begin() + 4 + kHeaderSize + 8);
-  EXPECT_EQ(colours, (Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0})) << "black, then white";
+  EXPECT_EQ(cursor_.image.size, kCursorSize);
+  EXPECT_EQ(cursor_.image.pixels.size(), std::size_t{kCursorSize * kCursorSize});
+  EXPECT_EQ(cursor_.image.hotspot, (base::Point{c.hot_x, c.hot_y}));
 }
 
 TEST_P(CursorTest, EveryPixelIsAsDrawn) {
   const CursorCase& c = GetParam();
-  ASSERT_EQ(cursor_.resource.size(), kCursorResourceSize);
+  ASSERT_EQ(cursor_.image.size, kCursorSize);
   const Picture& picture = cursor_.picture;
   EXPECT_EQ(Count(picture, Pixel::kBlack), c.black_count);
   EXPECT_EQ(Count(picture, Pixel::kWhite), c.white_count);
@@ -256,7 +217,7 @@ TEST_P(CursorTest, EveryPixelIsAsDrawn) {
 
 TEST_P(CursorTest, FigureIsSymmetric) {
   const CursorCase& c = GetParam();
-  ASSERT_EQ(cursor_.resource.size(), kCursorResourceSize);
+  ASSERT_EQ(cursor_.image.size, kCursorSize);
   const Picture& p = cursor_.picture;
   const int m = c.mirror;
   for (int y = 0; y <= m; ++y) {
@@ -270,7 +231,7 @@ TEST_P(CursorTest, FigureIsSymmetric) {
 
 TEST_P(CursorTest, ScreenShowsThroughAroundTheHotspot) {
   const CursorCase& c = GetParam();
-  ASSERT_EQ(cursor_.resource.size(), kCursorResourceSize);
+  ASSERT_EQ(cursor_.image.size, kCursorSize);
   int count = 0;
   bool holds_hotspot = false;
   for (const ClearRows& rows : c.open) {
@@ -288,9 +249,9 @@ TEST_P(CursorTest, ScreenShowsThroughAroundTheHotspot) {
   EXPECT_TRUE(holds_hotspot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, CursorTest, testing::ValuesIn(kCursors),
+INSTANTIATE_TEST_SUITE_P(At96Dpi, CursorTest, testing::ValuesIn(kCursors),
                          [](const testing::TestParamInfo<CursorCase>& param) {
-                           return std::string(param.param.file).substr(0, 7);
+                           return std::string(param.param.name);
                          });
 
 // ---- Icon ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "framework/application.h"
 #include "framework/runtime.h"
+#include "picker/cursors.h"
 #include "platform/sim/sim_desktop.h"
 #include "window/main_window.h"
 #include "window/program.h"
@@ -39,6 +40,28 @@ inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls
     if (kept.count(c) != 0) out.push_back(c);
   }
   return out;
+}
+
+// The control of this name among the descendants of `root`, or null.
+inline framework::Control* FindControl(framework::WindowedControl* root, const std::string& name) {
+  for (framework::Control* child : root->Controls()) {
+    if (child->Name() == name) return child;
+    if (child->Windowed()) {
+      auto* windowed = static_cast<framework::WindowedControl*>(child);
+      if (framework::Control* found = FindControl(windowed, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The pick's cursors that the program makes for a window at `dpi`, as the
+// desktop holds them (0 when it holds none).
+inline platform::CursorId PickCursorOf(SimDesktop& sim, int dpi = 96) {
+  return sim.CursorMadeFrom(tintova::PickCursorImage(sim.CursorSize(dpi)));
+}
+inline platform::CursorId DragCursorOf(SimDesktop& sim, int dpi = 96) {
+  return sim.CursorMadeFrom(tintova::DragCursorImage(
+      sim.CursorSize(dpi), tintova::MagnifierGeometry::At(base::Scale(dpi))));
 }
 
 class TintovaTest : public ::testing::Test {

@@ -57,12 +57,35 @@ class SimScreenSurface final : public MemorySurface {
 
 // ---- SimDesktop ---------------------------------------------------------------
 
+namespace {
+
+// Bitmaps and pixel buffers of the desktop count themselves while they live.
+class CountedSurface final : public MemorySurface {
+ public:
+  CountedSurface(int width, int height, bool argb, std::shared_ptr<int> live)
+      : MemorySurface(width, height, argb), live_(std::move(live)) {
+    ++*live_;
+  }
+  ~CountedSurface() override { --*live_; }
+  CountedSurface(const CountedSurface&) = delete;
+  CountedSurface& operator=(const CountedSurface&) = delete;
+
+ private:
+  std::shared_ptr<int> live_;
+};
+
+int OverlapArea(const Rect& a, const Rect& b) {
+  const Rect r = a.Intersect(b);
+  return r.Width() * r.Height();
+}
+
+}  // namespace
+
 SimDesktop::SimDesktop()
-    : monitors_{{0, 0, 1280, 800}},
+    : monitors_{{{0, 0, 1280, 800}, {0, 0, 1280, 800}, 96}},
       pattern_([](Point p) {
         return base::Rgb(static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y), 0x5A);
       }),
-      cursor_resources_{{"CURSOR1", 0x101}, {"CURSOR2", 0x102}},
       screen_(std::make_unique<SimScreenSurface>(*this, fail_pixel_reads_)) {
   descriptions_[5] = "Access is denied.\r\n";
   descriptions_[8] = "Not enough memory resources are available to process this command.\r\n";
@@ -75,7 +98,61 @@ void SimDesktop::Log(const char* call) {
   if (record_calls_) calls_.emplace_back(call);
 }
 
-void SimDesktop::SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+void SimDesktop::SetMonitors(std::vector<Rect> monitors) {
+  monitors_.clear();
+  for (const Rect& r : monitors) monitors_.push_back({r, r, 96});
+}
+
+void SimDesktop::SetMonitorDpi(std::size_t monitor, int dpi) { monitors_.at(monitor).dpi = dpi; }
+
+void SimDesktop::SetWorkArea(std::size_t monitor, const Rect& work_area) {
+  monitors_.at(monitor).work_area = work_area;
+}
+
+MonitorInfo SimDesktop::PrimaryMonitor() {
+  return monitors_.empty() ? MonitorInfo{} : monitors_.front();
+}
+
+MonitorInfo SimDesktop::MonitorNearest(const Rect& r) {
+  // The one it overlaps most; failing that, the one nearest its centre.
+  const MonitorInfo* best = nullptr;
+  long best_score = 0;
+  const Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  for (const MonitorInfo& m : monitors_) {
+    const Rect& b = m.bounds;
+    const long dx = std::max({b.left - centre.x, 0, centre.x - (b.right - 1)});
+    const long dy = std::max({b.top - centre.y, 0, centre.y - (b.bottom - 1)});
+    // Overlaps rank first (positive), then nearness (negative distances).
+    const long score = OverlapArea(r, b) > 0 ? OverlapArea(r, b) : -(dx * dx + dy * dy) - 1;
+    if (best == nullptr || score > best_score) {
+      best = &m;
+      best_score = score;
+    }
+  }
+  return best != nullptr ? *best : MonitorInfo{};
+}
+
+void SimDesktop::FollowMonitorDpi(SimWindow& window) {
+  if (window.parent_ != nullptr || monitors_.empty()) return;
+  const int dpi = MonitorNearest(window.bounds_).dpi;
+  if (dpi == window.dpi_) return;
+  // As the system does: the window is asked the size it wants at the new
+  // DPI, then told of the change with that size at its present corner.
+  Size size{window.bounds_.Width() * dpi / window.dpi_,
+            window.bounds_.Height() * dpi / window.dpi_};
+  window.listener_.OnDpiScaledSize(dpi, size);
+  window.dpi_ = dpi;
+  const Rect suggested =
+      Rect::FromSize(window.bounds_.left, window.bounds_.top, size.width, size.height);
+  window.listener_.OnDpiChanged(dpi, suggested);
+}
+
+void SimDesktop::SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
+  SimWindow& sim_window = Window(window);
+  sim_window.dpi_ = dpi;
+  sim_window.listener_.OnDpiChanged(dpi, suggested);
+  Pump();
+}
 
 void SimDesktop::SetScreenPattern(std::function<ColorRef(Point)> pattern) {
   pattern_ = std::move(pattern);
@@ -83,12 +160,12 @@ void SimDesktop::SetScreenPattern(std::function<ColorRef(Point)> pattern) {
 
 bool SimDesktop::OnAnyMonitor(Point p) const {
   return std::any_of(monitors_.begin(), monitors_.end(),
-                     [&](const Rect& m) { return m.Contains(p); });
+                     [&](const MonitorInfo& m) { return m.bounds.Contains(p); });
 }
 
 Point SimDesktop::PlaceOnMonitors(Point p) const {
   if (OnAnyMonitor(p) || monitors_.empty()) return p;
-  const Rect& m = monitors_.front();
+  const Rect& m = monitors_.front().bounds;
   return {std::clamp(p.x, m.left, m.right - 1), std::clamp(p.y, m.top, m.bottom - 1)};
 }
 
@@ -161,8 +238,10 @@ void SimDesktop::SetHover(SimWindow* window) {
 
 void SimDesktop::DispatchMove() {
   if (moving_ != nullptr) {
+    // The window keeps its size, which a change of scale on the way may change.
     const Point d{pointer_.x - move_anchor_.x, pointer_.y - move_anchor_.y};
-    moving_->SetBounds(move_start_.Offset(d.x, d.y));
+    moving_->SetBounds(Rect::FromSize(move_start_.left + d.x, move_start_.top + d.y,
+                                      moving_->bounds_.Width(), moving_->bounds_.Height()));
     return;
   }
   SimWindow* target = capture_ != nullptr ? capture_ : WindowAt(pointer_);
@@ -286,11 +365,16 @@ void SimDesktop::SetErrorDescription(std::uint32_t code, std::string text) {
   descriptions_[code] = std::move(text);
 }
 
-void SimDesktop::RemoveCursorResource(const std::string& name) { cursor_resources_.erase(name); }
+CursorId SimDesktop::CursorMadeFrom(const CursorImage& image) const {
+  for (const auto& [id, picture] : cursors_) {
+    if (picture == image) return id;
+  }
+  return 0;
+}
 
-CursorId SimDesktop::ResourceCursor(const std::string& name) const {
-  const auto it = cursor_resources_.find(name);
-  return it == cursor_resources_.end() ? 0 : it->second;
+const CursorImage* SimDesktop::CursorPicture(CursorId cursor) const {
+  const auto it = cursors_.find(cursor);
+  return it == cursors_.end() ? nullptr : &it->second;
 }
 
 void SimDesktop::Forget(SimWindow* window) {
@@ -386,9 +470,25 @@ void SimDesktop::ReleaseCapture() {
 
 NativeWindow* SimDesktop::CaptureOwner() const { return capture_; }
 
-CursorId SimDesktop::LoadCursorResource(const char* name) {
-  Log("LoadCursor");
-  return ResourceCursor(name);
+int SimDesktop::CursorSize(int dpi) {
+  // As Wine answers: 32 at 96 DPI, in steps of 16 as the scale grows.
+  return std::max(32, dpi / 3 / 16 * 16);
+}
+
+CursorId SimDesktop::CreateCursor(const CursorImage& image) {
+  Log("CreateCursor");
+  if (image.size <= 0 || (refuse_cursors_ && refuse_cursors_(image))) {
+    last_error_ = 8;
+    return 0;
+  }
+  const CursorId id = next_cursor_++;
+  cursors_[id] = image;
+  return id;
+}
+
+void SimDesktop::DestroyCursor(CursorId cursor) {
+  Log("DestroyCursor");
+  if (cursors_.erase(cursor) == 0) ++stray_cursor_destroys_;
 }
 
 void SimDesktop::ShowCursor(CursorId cursor) {
@@ -426,7 +526,7 @@ std::unique_ptr<Surface> SimDesktop::CreatePixelBuffer(int width, int height) {
     return nullptr;
   }
   if (pixel_buffers_until_refused_ > 0) --pixel_buffers_until_refused_;
-  return std::make_unique<MemorySurface>(width, height, true);
+  return std::make_unique<CountedSurface>(width, height, true, live_surfaces_);
 }
 
 bool SimDesktop::Failing(ClipboardStep step) {
@@ -530,6 +630,8 @@ SimWindow::SimWindow(SimDesktop& desktop, const WindowParams& params, WindowList
       buffer_(
           std::make_unique<MemorySurface>(params.bounds.Width(), params.bounds.Height(), false)) {
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  // A top-level window takes the DPI of the monitor it is made on.
+  if (parent_ == nullptr) dpi_ = desktop_.MonitorNearest(bounds_).dpi;
 }
 
 SimWindow::~SimWindow() {
@@ -548,6 +650,7 @@ void SimWindow::SetBounds(const Rect& r) {
   bounds_ = r;
   if (resized) static_cast<MemorySurface&>(*buffer_).Resize(r.Width(), r.Height());
   invalid_ = true;
+  desktop_.FollowMonitorDpi(*this);
 }
 
 Point SimWindow::ClientToScreen(Point p) const {

@@ -43,7 +43,10 @@ class SimDesktop final : public Platform {
 
   // ---- The desktop a test sets up.
   // Monitor rectangles in desktop coordinates; the first is the primary one.
+  // Each starts at 96 DPI with all of it as its work area.
   void SetMonitors(std::vector<Rect> monitors);
+  void SetMonitorDpi(std::size_t monitor, int dpi);
+  void SetWorkArea(std::size_t monitor, const Rect& work_area);
   // The picture on the monitors, under every window.
   void SetScreenPattern(std::function<ColorRef(Point)> pattern);
   // What a person sees at a desktop point: the topmost window there, or the
@@ -61,6 +64,9 @@ class SimDesktop final : public Platform {
   void Pump();
 
   // ---- Things the system or other programs do.
+  // The system tells a window that it now stands on a screen of `dpi` and
+  // suggests a new place (as when another monitor's scale changes).
+  void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
   void TakeCaptureAway();                // another program takes the mouse capture
   void SendClose(NativeWindow& window);  // a close message to a window
   void SendCancelMode();                 // the system tells the capture holder to cancel modes
@@ -89,7 +95,10 @@ class SimDesktop final : public Platform {
   // Another program holds the clipboard open for the next `opens` attempts.
   void HoldClipboardElsewhereFor(int opens) { clipboard_held_elsewhere_ = opens; }
   void SetErrorDescription(std::uint32_t code, std::string text);
-  void RemoveCursorResource(const std::string& name);
+  // CreateCursor refuses the pictures for which `refuse` holds (null: none).
+  void RefuseCursors(std::function<bool(const CursorImage&)> refuse) {
+    refuse_cursors_ = std::move(refuse);
+  }
   // Called while a message box shows; its result is the box's result.
   std::function<int(const ShownBox&)> on_box;
 
@@ -97,8 +106,15 @@ class SimDesktop final : public Platform {
   Point Pointer() const { return pointer_; }
   CursorId ShownCursor() const { return shown_cursor_; }
   static constexpr CursorId kArrow = 1;
-  // The id the resource of this name loads as (0 for none).
-  CursorId ResourceCursor(const std::string& name) const;
+  // A live cursor made from this picture (0 for none), and a live cursor's
+  // picture (null for an id that is not one).
+  CursorId CursorMadeFrom(const CursorImage& image) const;
+  const CursorImage* CursorPicture(CursorId cursor) const;
+  // Cursors made and not yet destroyed; destroy calls for ids that were not.
+  int LiveCursors() const { return static_cast<int>(cursors_.size()); }
+  int StrayCursorDestroys() const { return stray_cursor_destroys_; }
+  // Bitmaps and pixel buffers handed out and not yet destroyed.
+  int LiveSurfaces() const { return *live_surfaces_; }
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   void RecordCalls(bool on) { record_calls_ = on; }
@@ -132,7 +148,9 @@ class SimDesktop final : public Platform {
   void SetCapture(NativeWindow& window) override;
   void ReleaseCapture() override;
   NativeWindow* CaptureOwner() const override;
-  CursorId LoadCursorResource(const char* name) override;
+  int CursorSize(int dpi) override;
+  CursorId CreateCursor(const CursorImage& image) override;
+  void DestroyCursor(CursorId cursor) override;
   CursorId ArrowCursor() override { return kArrow; }
   void ShowCursor(CursorId cursor) override;
   void RefreshCursor() override;
@@ -140,7 +158,9 @@ class SimDesktop final : public Platform {
   void ReleaseScreen(Surface* screen) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override { return SimSysColor(index); }
-  int ScreenDpi() override { return 96; }
+  void ReleaseFonts() override { Log("ReleaseFonts"); }
+  MonitorInfo PrimaryMonitor() override;
+  MonitorInfo MonitorNearest(const Rect& r) override;
   void Wait(int milliseconds) override;
   bool OpenClipboard() override;
   bool EmptyClipboard() override;
@@ -179,8 +199,11 @@ class SimDesktop final : public Platform {
   void SetAppActive(bool active);
   bool OnAnyMonitor(Point p) const;
   Point PlaceOnMonitors(Point p) const;
+  // A top-level window that now lies mostly on a monitor of another DPI is
+  // told so, with the place the system suggests.
+  void FollowMonitorDpi(SimWindow& window);
 
-  std::vector<Rect> monitors_;
+  std::vector<MonitorInfo> monitors_;
   std::function<ColorRef(Point)> pattern_;
   std::vector<SimWindow*> top_levels_;  // front of the list is the top of the z-order
   std::deque<Message> queue_;
@@ -196,7 +219,12 @@ class SimDesktop final : public Platform {
   bool app_active_ = false;
   SimWindow* active_ = nullptr;
   CursorId shown_cursor_ = kArrow;
-  std::map<std::string, CursorId> cursor_resources_;
+  std::map<CursorId, CursorImage> cursors_;
+  CursorId next_cursor_ = 0x101;
+  int stray_cursor_destroys_ = 0;
+  std::function<bool(const CursorImage&)> refuse_cursors_;
+  // Shared with the surfaces, which may outlive the desktop.
+  std::shared_ptr<int> live_surfaces_ = std::make_shared<int>(0);
   bool refuse_jumps_ = false;
   bool refuse_capture_ = false;
   bool refuse_topmost_ = false;
@@ -250,6 +278,8 @@ class SimWindow final : public NativeWindow {
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
+  void ClearHints() override { hints_.clear(); }
+  int Dpi() const override { return parent_ != nullptr ? parent_->Dpi() : dpi_; }
 
   const std::string& Text() const { return text_; }
   // The hint the system would show over a client point, "" for none.
@@ -286,6 +316,7 @@ class SimWindow final : public NativeWindow {
   bool minimized_ = false;
   bool invalid_ = true;
   int paints_ = 0;
+  int dpi_ = 96;
   std::vector<std::pair<Rect, std::string>> hints_;
   std::unique_ptr<Surface> buffer_;
 };

@@ -20,6 +20,8 @@ class FontCache {
  public:
   // The font for `description`, null when the system cannot make it.
   HFONT Get(const FontDescription& description);
+  // Frees every font; none may be selected into a context.
+  void Clear() noexcept { fonts_.clear(); }
 
  private:
   std::vector<std::pair<FontDescription, UniqueFont>> fonts_;
@@ -118,6 +120,8 @@ class Win32Window final : public NativeWindow {
   int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
+  void ClearHints() override;
+  int Dpi() const override;
 
  private:
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -164,7 +168,9 @@ class Win32Platform final : public Platform {
   void SetCapture(NativeWindow& window) override;
   void ReleaseCapture() override;
   NativeWindow* CaptureOwner() const override;
-  CursorId LoadCursorResource(const char* name) override;
+  int CursorSize(int dpi) override;
+  CursorId CreateCursor(const CursorImage& image) override;
+  void DestroyCursor(CursorId cursor) override;
   CursorId ArrowCursor() override;
   void ShowCursor(CursorId cursor) override;
   void RefreshCursor() override;
@@ -173,7 +179,9 @@ class Win32Platform final : public Platform {
   void ReleaseScreen(Surface* screen) override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(int index) override;
-  int ScreenDpi() override;
+  void ReleaseFonts() override { fonts_.Clear(); }
+  MonitorInfo PrimaryMonitor() override;
+  MonitorInfo MonitorNearest(const Rect& r) override;
 
   void Wait(int milliseconds) override;
   bool OpenClipboard() override;
@@ -200,12 +208,20 @@ class Win32Platform final : public Platform {
   // Loads the common controls library, once; whether its tooltip class can
   // be used.
   bool LoadCommonControls() noexcept;
+  // The system's loop that moves a window by its title starts or ends.
+  void OnMoveLoop(bool running) noexcept { in_move_loop_ = running; }
+  // Under Wine: whether a client button-up is the one that ends that loop.
+  bool IsMoveLoopRelease(UINT message) const noexcept {
+    return wine_drag_ != nullptr && in_move_loop_ &&
+           (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
+  }
 
  private:
   void Dispatch(const MSG& msg);
 
   // Null without the assistance.
   std::unique_ptr<WineDragAssist> wine_drag_;
+  bool in_move_loop_ = false;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a

@@ -169,11 +169,6 @@ void Win32Platform::OnCaptureChanged(HWND new_owner) noexcept {
   if (wine_drag_) wine_drag_->CaptureChanged(new_owner);
 }
 
-CursorId Win32Platform::LoadCursorResource(const char* name) {
-  // Resource cursors are shared: the system frees them with the module.
-  return reinterpret_cast<CursorId>(::LoadCursorA(::GetModuleHandleA(nullptr), name));
-}
-
 CursorId Win32Platform::ArrowCursor() {
   return reinterpret_cast<CursorId>(::LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -233,11 +228,6 @@ void Win32Platform::ReleaseScreen(Surface* screen) {
 }
 
 ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
-
-int Win32Platform::ScreenDpi() {
-  const WindowDc screen(nullptr);
-  return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
-}
 
 void Win32Platform::Wait(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 

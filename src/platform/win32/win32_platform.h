@@ -37,5 +37,10 @@ void Restore(NativeWindow& window);
 // For tests: the text (CF_TEXT) on the clipboard, "" when there is none.
 std::string ReadClipboardText();
 
+// For tests: the report that the system sends a window when it comes to stand on a screen of
+// another scale (WM_DPICHANGED). NOTE: Wine 8 never sends it by itself: it has one DPI for all
+// monitors.
+void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
+
 }  // namespace win32
 }  // namespace platform

@@ -53,7 +53,8 @@ HFONT FontCache::Get(const FontDescription& description) {
   UniqueFont font(::CreateFontA(description.height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL,
                                 FALSE, FALSE, FALSE, static_cast<DWORD>(description.charset),
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH, description.face.c_str()));
+                                description.fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH,
+                                description.face.c_str()));
   if (!font) return nullptr;
   fonts_.emplace_back(description, std::move(font));
   return fonts_.back().second.Get();

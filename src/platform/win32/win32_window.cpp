@@ -178,6 +178,23 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case kNotifyMessage:
       listener_.OnNotification(static_cast<int>(wparam));
       return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_EXITSIZEMOVE:
+      platform_.OnMoveLoop(message == WM_ENTERSIZEMOVE);
+      break;
+    case WM_GETDPISCALEDSIZE: {
+      // The size the window wants on the new screen; the suggested place of
+      // WM_DPICHANGED then has it.
+      Size size;
+      if (!listener_.OnDpiScaledSize(static_cast<int>(wparam), size)) return FALSE;
+      *reinterpret_cast<SIZE*>(lparam) = SIZE{size.width, size.height};
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      const RECT& r = *reinterpret_cast<const RECT*>(lparam);
+      listener_.OnDpiChanged(HIWORD(wparam), {r.left, r.top, r.right, r.bottom});
+      return 0;
+    }
     default:
       break;
   }
@@ -185,6 +202,12 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
+  // NOTE: WM_ENTERSIZEMOVE under Wine: the release that ends a move by the
+  // title comes inside the move loop as a client button-up, routed by the
+  // windows' places before the move; at some scales that is the swatch, whose
+  // release would send the pointer back to where the last drag began. On
+  // Windows the loop keeps it.
+  if (platform_.IsMoveLoopRelease(message)) return;
   for (const MouseMessage& m : kMouseMessages) {
     if (m.message != message) continue;
     MouseEvent event;
@@ -278,6 +301,16 @@ void Win32Window::AddHint(const Rect& area, std::string_view text) {
     hints_.push_back(std::move(hint));
   }
 }
+
+void Win32Window::ClearHints() {
+  // The tooltip goes with its tools; the pointer's next move over the window
+  // makes one with the hints added from now on.
+  hints_.clear();
+  tooltip_.Reset();
+  hint_count_ = 0;
+}
+
+int Win32Window::Dpi() const { return hwnd() ? static_cast<int>(::GetDpiForWindow(hwnd())) : 96; }
 
 void Win32Window::MakeTooltip(WPARAM wparam, LPARAM lparam) {
   // The tooltip is made when the pointer first comes, not with the window:

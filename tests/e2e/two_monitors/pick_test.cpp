@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cursor_figures.h"
 #include "e2e/program.h"
 #include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
@@ -78,15 +79,16 @@ const Rect kPatternAreas[] = {
     {1024, 340, 80, 728},
 };
 
-// What the program's view shows with the pick at `wine`: the 12 x 12 pixels from (-5, -5)
-// around it, each as a 4 x 4 block; the pattern where a monitor shows it, black elsewhere.
+// What the program's view shows with the pick at `wine`: the N x N pixels from (-c, -c)
+// around it (12 and 5 at 96 DPI), each as a 4 x 4 block; the pattern where a monitor shows it,
+// black elsewhere.
 Image MagnifiedAround(Point wine, const Monitors& monitors) {
-  const int size = layout::kCapture * layout::kZoom;
+  const int size = layout::Capture() * layout::kZoom;
   Image view(size, size);
   for (int v = 0; v < size; ++v) {
     for (int u = 0; u < size; ++u) {
-      const Point source{wine.x - layout::kCaptureBefore + u / layout::kZoom,
-                         wine.y - layout::kCaptureBefore + v / layout::kZoom};
+      const Point source{wine.x - layout::CaptureBefore() + u / layout::kZoom,
+                         wine.y - layout::CaptureBefore() + v / layout::kZoom};
       view.At(u, v) = OnAMonitor(source, monitors) ? PatternColour(ToX(source)) : 0;
     }
   }
@@ -95,7 +97,7 @@ Image MagnifiedAround(Point wine, const Monitors& monitors) {
 
 class TwoMonitorPickTest : public testing::Test {
  protected:
-  static constexpr Point kSwatchCentre = ToX(layout::OnScreen(layout::kSwatch.Center()));
+  const Point kSwatchCentre = ToX(layout::OnScreen(layout::Swatch().Center()));
   // On the primary, away from the program and the patterns.
   static constexpr Point kRestingPoint = ToX(Point{900, 700});
 
@@ -115,7 +117,7 @@ class TwoMonitorPickTest : public testing::Test {
         << "the swatch did not turn red at the start";
   }
 
-  Image Swatch() { return desktop_.Grab(ToX(layout::OnScreen(layout::kSwatchInterior))); }
+  Image Swatch() { return desktop_.Grab(ToX(layout::OnScreen(layout::SwatchInterior()))); }
 
   testing::AssertionResult MovePointerTo(Point x_point) {
     desktop_.MoveTo(x_point);
@@ -140,8 +142,8 @@ class TwoMonitorPickTest : public testing::Test {
       Point wine, const Monitors& monitors = kTwoMonitors,
       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     if (auto shown =
-            SampleShows(desktop_, ToX(layout::OnScreen(layout::kMagnifierView)),
-                        ToX(layout::OnScreen(layout::kSwatchInterior)),
+            SampleShows(desktop_, ToX(layout::OnScreen(layout::MagnifierView())),
+                        ToX(layout::OnScreen(layout::SwatchInterior())),
                         MagnifiedAround(wine, monitors), PatternColour(ToX(wine)), timeout);
         !shown) {
       return testing::AssertionFailure() << "sampling at Wine " << wine << ":" << shown.message();
@@ -154,7 +156,7 @@ class TwoMonitorPickTest : public testing::Test {
   testing::AssertionResult PressOnSwatch() {
     if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
     held_.emplace(desktop_.Press());
-    if (WaitFor([&] { return desktop_.Cursor().hotspot == kDragCursorHotspot; })) {
+    if (WaitFor([&] { return CursorFaults(desktop_.Cursor(), CursorKind::kDrag).empty(); })) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "no drag cursor after the press on the swatch";

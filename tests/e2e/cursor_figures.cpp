@@ -1,0 +1,201 @@
+#include "e2e/cursor_figures.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "e2e/program.h"
+
+namespace e2e {
+namespace {
+
+// The cursor figures, one character a pixel: 'X' black, 'o' white, '.' transparent; pixels
+// beyond the rows given are transparent.
+struct CursorFigure {
+  const char* name;
+  Point hotspot;
+  int image_size;  // the cursor image's width and height; 0: any that holds the rows
+  std::vector<const char*> rows;
+};
+
+// A cross-hair whose arms meet an octagonal ring around an open centre.
+// clang-format off
+const CursorFigure kPickFigure{"the pick cursor", {10, 10}, 0, {
+    "..........X..........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XXX.........",
+    ".......XX...XX.......",
+    ".......X.....X.......",
+    ".XXXXXX.......XXXXXX.",
+    "XoooooX.......XoooooX",
+    ".XXXXXX.......XXXXXX.",
+    ".......X.....X.......",
+    ".......XX...XX.......",
+    ".........XXX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    ".........XoX.........",
+    "..........X..........",
+}};
+// clang-format on
+
+// A square frame around the 12x12 pixels that the magnifier shows, with a tick on each side.
+// clang-format off
+const CursorFigure kDragFigure{"the drag cursor", {12, 12}, 32, {
+    "............oo............",
+    "............XX............",
+    "............XX............",
+    "............XX............",
+    "...........oXXo...........",
+    ".....oooooooooooooooo.....",
+    ".....oXXXXXXXXXXXXXXo.....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    "....ooX............Xoo....",
+    "oXXXXoX............XoXXXXo",
+    "oXXXXoX............XoXXXXo",
+    "....ooX............Xoo....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    ".....oX............Xo.....",
+    ".....oXXXXXXXXXXXXXXo.....",
+    ".....oooooooooooooooo.....",
+    "...........oXXo...........",
+    "............XX............",
+    "............XX............",
+    "............XX............",
+    "............oo............",
+}};
+// clang-format on
+
+// Faults of the X cursor against a figure: the hotspot, then every pixel (black and white exact,
+// transparent with alpha 0).
+std::string FigureFaults(const CursorImage& cursor, const CursorFigure& figure) {
+  std::ostringstream faults;
+  const int size = static_cast<int>(figure.rows.size());
+  const bool size_fits =
+      figure.image_size == 0
+          ? cursor.argb.width >= size && cursor.argb.height >= size
+          : cursor.argb.width == figure.image_size && cursor.argb.height == figure.image_size;
+  if (!size_fits) {
+    faults << "the cursor is " << cursor.argb.width << "x" << cursor.argb.height;
+    return faults.str();
+  }
+  if (cursor.hotspot != figure.hotspot) faults << " hotspot " << cursor.hotspot << ";";
+  int wrong = 0;
+  for (int y = 0; y < cursor.argb.height; ++y) {
+    for (int x = 0; x < cursor.argb.width; ++x) {
+      const char want = (x < size && y < size) ? figure.rows[y][x] : '.';
+      const Pixel p = cursor.argb.At(x, y);
+      const bool fits = want == 'X'   ? p == 0xFF000000u
+                        : want == 'o' ? p == 0xFFFFFFFFu
+                                      : Alpha(p) == 0;
+      if (!fits && ++wrong <= 6) {
+        faults << " (" << x << "," << y << ") is " << std::hex << p << std::dec << " for '" << want
+               << "';";
+      }
+    }
+  }
+  if (wrong > 0) faults << " " << wrong << " pixels wrong";
+  return faults.str();
+}
+
+constexpr Pixel kBlack = 0xFF000000u;
+
+bool Transparent(const CursorImage& cursor, Point p) {
+  const bool inside = p.x >= 0 && p.y >= 0 && p.x < cursor.argb.width && p.y < cursor.argb.height;
+  return !inside || Alpha(cursor.argb.At(p.x, p.y)) == 0;
+}
+
+std::string PickFaults(const CursorImage& cursor) {
+  std::ostringstream faults;
+  const Point h = cursor.hotspot;
+  const auto same = [&](Point a, Point b) {
+    const bool a_in = a.x >= 0 && a.y >= 0 && a.x < cursor.argb.width && a.y < cursor.argb.height;
+    const bool b_in = b.x >= 0 && b.y >= 0 && b.x < cursor.argb.width && b.y < cursor.argb.height;
+    const Pixel at_a = a_in ? cursor.argb.At(a.x, a.y) : 0;
+    const Pixel at_b = b_in ? cursor.argb.At(b.x, b.y) : 0;
+    return (Alpha(at_a) == 0 && Alpha(at_b) == 0) || at_a == at_b;
+  };
+  int asymmetric = 0;
+  for (int y = 0; y < cursor.argb.height; ++y) {
+    for (int x = 0; x < cursor.argb.width; ++x) {
+      const Point p{x, y};
+      if (!same(p, {2 * h.x - x, y}) || !same(p, {x, 2 * h.y - y}) ||
+          !same(p, {h.x + (y - h.y), h.y + (x - h.x)})) {
+        if (++asymmetric <= 4) faults << " asymmetric at " << p << ";";
+      }
+    }
+  }
+  for (const Point d : {Point{0, 0}, Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
+    if (!Transparent(cursor, h + d)) faults << " " << (h + d) << " near the hotspot is opaque;";
+  }
+  // The ring: black somewhere on the way out from the hotspot to the right.
+  bool ring = false;
+  for (int x = h.x + 2; x < cursor.argb.width && !ring; ++x) {
+    ring = cursor.argb.At(x, h.y) == kBlack;
+  }
+  if (!ring) faults << " no ring right of the hotspot;";
+  return faults.str();
+}
+
+std::string DragFaults(const CursorImage& cursor) {
+  std::ostringstream faults;
+  const int n = layout::Capture();
+  const int c = layout::CaptureBefore();
+  const Point corner{cursor.hotspot.x - c, cursor.hotspot.y - c};
+  if (corner.x < 1 || corner.y < 1 || corner.x + n >= cursor.argb.width ||
+      corner.y + n >= cursor.argb.height) {
+    faults << " a square of " << n << " with the hotspot " << cursor.hotspot << " at (" << c << ","
+           << c << ") does not fit the cursor;";
+    return faults.str();
+  }
+  int wrong = 0;
+  for (int y = corner.y - 1; y <= corner.y + n; ++y) {
+    for (int x = corner.x - 1; x <= corner.x + n; ++x) {
+      const bool inside = x >= corner.x && x < corner.x + n && y >= corner.y && y < corner.y + n;
+      const bool fits = inside ? Transparent(cursor, {x, y}) : cursor.argb.At(x, y) == kBlack;
+      if (!fits && ++wrong <= 6) {
+        faults << " " << Point{x, y} << (inside ? " is not transparent;" : " is not black;");
+      }
+    }
+  }
+  if (wrong > 0) faults << " " << wrong << " pixels of the square and its frame wrong;";
+  return faults.str();
+}
+
+}  // namespace
+
+const char* NameOf(CursorKind kind) {
+  return kind == CursorKind::kPick ? "the pick cursor" : "the drag cursor";
+}
+
+int SystemCursorSize() {
+  // As Wine answers: 32 at 96 DPI, in steps of 16 as the scale grows.
+  return std::max(32, TestDpi() / 3 / 16 * 16);
+}
+
+std::string CursorFaults(const CursorImage& cursor, CursorKind kind) {
+  const int size = SystemCursorSize();
+  if (cursor.argb.width != size || cursor.argb.height != size) {
+    std::ostringstream faults;
+    faults << " the cursor is " << cursor.argb.width << "x" << cursor.argb.height << ", not "
+           << size << "x" << size << ";";
+    return faults.str();
+  }
+  if (TestDpi() == 96) {
+    return FigureFaults(cursor, kind == CursorKind::kPick ? kPickFigure : kDragFigure);
+  }
+  return kind == CursorKind::kPick ? PickFaults(cursor) : DragFaults(cursor);
+}
+
+}  // namespace e2e
