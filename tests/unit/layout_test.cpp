@@ -109,7 +109,7 @@ TEST_F(TintovaTest, StartShowsRedSwatchEmptyReadoutsAndThePrompt) {
   EXPECT_GT(text_pixels, 20);
 }
 
-TEST_F(TintovaTest, Panel4CaptionIsNowhereToBeSeen) {
+TEST_F(TintovaTest, BodyCaptionIsNowhereToBeSeen) {
   EXPECT_EQ(form().body->Caption(), "body");
   const Rect r = form().body->BoundsRect();
   for (int y = 0; y < r.Height(); ++y) {
