@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev clang-format
+  cmake g++ make pkg-config python3 googletest libgtest-dev libbenchmark-dev clang-format
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 fonts-wine fonts-dejavu-core
   xvfb openbox xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick
