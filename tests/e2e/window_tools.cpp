@@ -34,20 +34,6 @@ class OwnedFd {
   int fd_;
 };
 
-// The X pixel value of a colour in the default visual.
-unsigned long PixelValue(Display* display, Pixel colour) {
-  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
-  auto scaled = [](int value, unsigned long mask) -> unsigned long {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
-    const unsigned long top = mask >> shift;
-    return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
-  };
-  return scaled(Red(colour), visual->red_mask) | scaled(Green(colour), visual->green_mask) |
-         scaled(Blue(colour), visual->blue_mask);
-}
-
 // Where Wine's processes write: the desktop's log, or nowhere.
 // NOTE: Wine processes that a helper may start inherit its output and outlive the test; ctest
 // waits for every holder of its pipes, so the helper must not get them.

@@ -494,4 +494,17 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
   return condition();
 }
 
+unsigned long PixelValue(Display* display, Pixel colour) {
+  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  auto scaled = [](int value, unsigned long mask) -> unsigned long {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
+  };
+  return scaled(Red(colour), visual->red_mask) | scaled(Green(colour), visual->green_mask) |
+         scaled(Blue(colour), visual->blue_mask);
+}
+
 }  // namespace e2e

@@ -57,6 +57,9 @@ inline int Alpha(Pixel p) { return static_cast<int>(p >> 24); }
 inline Pixel MakeRgb(int r, int g, int b) {
   return static_cast<Pixel>(((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF));
 }
+
+// The X pixel value of a colour in the display's default visual.
+unsigned long PixelValue(_XDisplay* display, Pixel colour);
 std::string RgbText(Pixel rgb);  // "#RRGGBB"
 
 // A rectangle of pixels, row by row.
