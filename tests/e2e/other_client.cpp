@@ -9,7 +9,6 @@
 #include <string>
 
 namespace e2e {
-namespace {}  // namespace
 
 OtherClient::OtherClient(const Rect& bounds, Pixel colour) : bounds_(bounds) {
   const char* name = std::getenv("DISPLAY");
