@@ -129,14 +129,11 @@ void Control::SetMouseCapture(bool capture) {
   if (capture == HasMouseCapture()) return;
   WindowedControl* window = Windowed() ? static_cast<WindowedControl*>(this) : parent_;
   if (window == nullptr || !window->HasWindow()) return;
-  if (!capture) {
-    MouseCapture::Release();
-    Os().ReleaseCapture();
-    return;
+  if (capture) {
+    CaptureMouseFor(*this, *window);
+  } else {
+    ReleaseMouse();
   }
-  Os().SetCapture(*window->Window());
-  // The system may refuse; then nothing is recorded.
-  if (Os().CaptureOwner() == window->Window()) MouseCapture::Take(*this);
 }
 
 void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) {

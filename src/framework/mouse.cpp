@@ -22,11 +22,14 @@ base::Point PointerPosition() { return Os().CursorPos(); }
 
 void MovePointer(base::Point to) { Os().SetCursorPos(to); }
 
-void CaptureMouse(WindowedControl& window) {
+void CaptureMouse(WindowedControl& window) { CaptureMouseFor(window, window); }
+
+void CaptureMouseFor(Control& holder, WindowedControl& window) {
   if (!window.HasWindow()) return;
   Os().SetCapture(*window.Window());
-  // Whatever the framework recorded before lost the capture with this call.
-  if (Os().CaptureOwner() == window.Window()) MouseCapture::Take(window);
+  // The system may refuse; then nothing is recorded. Whatever the framework
+  // recorded before lost the capture with this call.
+  if (Os().CaptureOwner() == window.Window()) MouseCapture::Take(holder);
 }
 
 void ReleaseMouse() {
