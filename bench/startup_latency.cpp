@@ -249,15 +249,23 @@ int Run(int runs) {
     for (const std::string& option : options) label += " " + option;
     return Contender{label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}};
   };
+  // Each start begins once the previous program's end has been dealt with
+  // (on a machine that stays busy, after a bounded wait all the same).
   const auto warm = [] {
-    if (bench::WineDesktopRunning()) return true;
-    std::fprintf(stderr, "the desktop process ended during the warm starts\n");
-    return false;
+    if (!bench::WineDesktopRunning()) {
+      std::fprintf(stderr, "the desktop process ended during the warm starts\n");
+      return false;
+    }
+    bench::WaitForWineIdle();
+    return true;
   };
   const auto cold = [] {
-    if (bench::WaitForWineDesktopEnd()) return true;
-    std::fprintf(stderr, "the desktop process did not end within 10 s\n");
-    return false;
+    if (!bench::WaitForWineDesktopEnd()) {
+      std::fprintf(stderr, "the desktop process did not end within 10 s\n");
+      return false;
+    }
+    bench::WaitForWineIdle();
+    return true;
   };
   {
     const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace bench {
@@ -27,7 +28,57 @@ bool Holds(const std::string& list, const std::string& item) {
   return false;
 }
 
+bool IsPid(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// User and system time, in clock ticks, of the processes of the prefix and
+// of the X server of the display.
+long long WineAndXTicks() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const char* display = std::getenv("DISPLAY");
+  const std::string wanted = std::string("WINEPREFIX=") + (prefix != nullptr ? prefix : "");
+  const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) return 0;
+  long long ticks = 0;
+  while (const dirent* entry = readdir(proc.get())) {
+    const std::string name = entry->d_name;
+    if (!IsPid(name)) continue;
+    const std::string command = ReadAll("/proc/" + name + "/cmdline");
+    const bool x_server =
+        command.rfind("Xvfb", 0) == 0 && display != nullptr && Holds(command, display);
+    if (!x_server && (prefix == nullptr || !Holds(ReadAll("/proc/" + name + "/environ"), wanted)))
+      continue;
+    // Fields 14 and 15 of stat, counted after the command's closing bracket.
+    const std::string stat = ReadAll("/proc/" + name + "/stat");
+    std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 2, stat.size())));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    long long user = 0;
+    long long system = 0;
+    if (fields >> user >> system) ticks += user + system;
+  }
+  return ticks;
+}
+
 }  // namespace
+
+bool WaitForWineIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  long long last = WineAndXTicks();
+  auto unchanged_since = Clock::now();
+  return e2e::WaitFor(
+      [&] {
+        const long long now = WineAndXTicks();
+        if (now != last) {
+          last = now;
+          unchanged_since = Clock::now();
+        }
+        return Clock::now() - unchanged_since >= quiet;
+      },
+      timeout);
+}
 
 bool WineDesktopRunning() {
   const char* prefix = std::getenv("WINEPREFIX");
@@ -37,7 +88,7 @@ bool WineDesktopRunning() {
   if (!proc) return false;
   while (const dirent* entry = readdir(proc.get())) {
     const std::string name = entry->d_name;
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!IsPid(name)) continue;
     const std::string command = ReadAll("/proc/" + name + "/cmdline");
     if (command.find("explorer.exe") == std::string::npos || !Holds(command, "/desktop")) continue;
     // Other prefixes on this machine have desktop processes of their own.
