@@ -226,12 +226,8 @@ int RunTintova(const std::vector<std::string>& options) {
   }
   watch.Lap("show");
   PaintUntilIdle(watch, {{HwndOf(&window), "form"},
-                         {HwndOf(window.body), "body"},
-                         {HwndOf(window.readout_panel), "readout-panel"},
                          {HwndOf(window.swatch), "swatch"},
-                         {HwndOf(window.magnifier_frame), "magnifier-frame"},
-                         {HwndOf(window.magnifier), "magnifier"},
-                         {HwndOf(window.title_buttons), "title-buttons"}});
+                         {HwndOf(window.magnifier), "magnifier"}});
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return os->RunMessageLoop();

@@ -26,15 +26,77 @@ void Guarded(F&& body) {
 
 Control::~Control() {
   MouseCapture::Forget(*this);
-  if (parent_ == nullptr) return;
-  std::erase(parent_->controls_, this);
-  if (parent_->hover_ == this) parent_->hover_ = nullptr;
+  for (Control* child : controls_) child->parent_ = nullptr;
+  if (WindowedControl* host = Host(); host != nullptr && host->hover_ == this) {
+    host->hover_ = nullptr;
+  }
+  if (parent_ != nullptr) std::erase(parent_->controls_, this);
 }
 
-void Control::SetParent(WindowedControl* parent) {
+void Control::SetParent(Control* parent) {
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
+
+WindowedControl* Control::Host() const {
+  for (Control* c = parent_; c != nullptr; c = c->parent_) {
+    if (c->Windowed()) return static_cast<WindowedControl*>(c);
+  }
+  return nullptr;
+}
+
+WindowedControl* Control::DrawnOn() const {
+  if (Windowed()) return static_cast<WindowedControl*>(const_cast<Control*>(this));
+  return Host();
+}
+
+base::Rect Control::RectInHost() const {
+  base::Rect r = bounds_;
+  for (const Control* c = parent_; c != nullptr && !c->Windowed(); c = c->parent_) {
+    r = r.Offset(c->bounds_.left, c->bounds_.top);
+  }
+  return r;
+}
+
+void Control::PaintChildren(Canvas& canvas) {
+  for (Control* child : controls_) {
+    if (child->Windowed() || !child->Visible()) continue;
+    child->Paint(canvas);
+    child->PaintChildren(canvas);
+  }
+}
+
+Control* Control::ControlAt(base::Point in_host) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    Control* child = *it;
+    if (child->Windowed() || !child->Visible() || !child->RectInHost().Contains(in_host)) {
+      continue;
+    }
+    Control* deeper = child->ControlAt(in_host);
+    return deeper != nullptr ? deeper : child;
+  }
+  return nullptr;
+}
+
+void Control::CreateChildWindows() {
+  for (Control* child : controls_) {
+    if (child->Windowed()) {
+      static_cast<WindowedControl*>(child)->CreateWindows();
+    } else {
+      child->CreateChildWindows();
+    }
+  }
+}
+
+void Control::RegisterChildHints(platform::NativeWindow& host) const {
+  for (const Control* child : controls_) {
+    if (child->Windowed()) continue;
+    if (child->EffectiveShowHint() && !child->hint.empty()) {
+      host.AddHint(child->RectInHost(), child->hint);
+    }
+    child->RegisterChildHints(host);
+  }
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
@@ -63,7 +125,10 @@ base::Rect Control::ScaledPlace(const Scale& scale) const {
   return scale.Edges(DesignInForm()).Offset(-parent.x, -parent.y);
 }
 
-void Control::ApplyScale(const Scale& scale) { Place(ScaledPlace(scale)); }
+void Control::ApplyScale(const Scale& scale) {
+  Place(ScaledPlace(scale));
+  for (Control* child : controls_) child->ApplyScale(scale);
+}
 
 void Control::Place(const base::Rect& r) {
   if (r == bounds_) return;
@@ -120,14 +185,14 @@ bool Control::EffectiveShowHint() const {
 }
 
 void Control::Invalidate() {
-  if (parent_ != nullptr) parent_->InvalidateRect(bounds_);
+  if (WindowedControl* host = Host()) host->InvalidateRect(RectInHost());
 }
 
 bool Control::HasMouseCapture() const { return MouseCapture::Holder() == this; }
 
 void Control::SetMouseCapture(bool capture) {
   if (capture == HasMouseCapture()) return;
-  WindowedControl* window = Windowed() ? static_cast<WindowedControl*>(this) : parent_;
+  WindowedControl* window = DrawnOn();
   if (window == nullptr || !window->HasWindow()) return;
   if (capture) {
     CaptureMouseFor(*this, *window);
@@ -171,13 +236,11 @@ void Control::CancelMode() {
 
 // ---- WindowedControl ------------------------------------------------------------
 
-WindowedControl::~WindowedControl() {
-  for (Control* child : controls_) child->parent_ = nullptr;
-}
+WindowedControl::~WindowedControl() = default;
 
 void WindowedControl::CreateParams(platform::WindowParams& params) {
-  params.parent = Parent() != nullptr ? Parent()->Window() : nullptr;
-  params.bounds = BoundsRect();
+  params.parent = Host() != nullptr ? Host()->Window() : nullptr;
+  params.bounds = RectInHost();
   params.style =
       platform::style::kChild | platform::style::kClipSiblings | platform::style::kClipChildren;
   if (Visible()) params.style |= platform::style::kVisible;
@@ -193,29 +256,13 @@ void WindowedControl::CreateWindows() {
     WindowCreated();
     RegisterHints();
   }
-  for (Control* child : controls_) {
-    if (child->Windowed()) static_cast<WindowedControl*>(child)->CreateWindows();
-  }
+  CreateChildWindows();
 }
 
 void WindowedControl::RegisterHints() {
   if (window_ == nullptr || TheApplication() == nullptr || !TheApplication()->show_hint) return;
   if (EffectiveShowHint() && !hint.empty()) window_->AddHint(ClientRect(), hint);
-  for (Control* child : controls_) {
-    if (!child->Windowed() && child->EffectiveShowHint() && !child->hint.empty()) {
-      window_->AddHint(child->BoundsRect(), child->hint);
-    }
-  }
-}
-
-Control* WindowedControl::ControlAtPos(base::Point client) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    Control* child = *it;
-    if (!child->Windowed() && child->Visible() && child->BoundsRect().Contains(client)) {
-      return child;
-    }
-  }
-  return nullptr;
+  RegisterChildHints(*window_);
 }
 
 void WindowedControl::Invalidate() {
@@ -231,12 +278,12 @@ void WindowedControl::InvalidateRect(const base::Rect& r) {
 
 void WindowedControl::Place(const base::Rect& r) {
   bounds_ = r;
-  if (window_ != nullptr && window_->Bounds() != r) window_->SetBounds(r);
+  const base::Rect in_host = RectInHost();
+  if (window_ != nullptr && window_->Bounds() != in_host) window_->SetBounds(in_host);
 }
 
 void WindowedControl::ApplyScale(const Scale& scale) {
   Control::ApplyScale(scale);
-  for (Control* child : controls_) child->ApplyScale(scale);
   // The hint areas moved with the children.
   if (window_ != nullptr) {
     window_->ClearHints();
@@ -251,24 +298,23 @@ void WindowedControl::WmPaint(platform::Surface& surface) {
   Guarded([&] {
     Canvas canvas(&surface, CurrentScale());
     PaintWindow(canvas);
-    for (Control* child : controls_) {
-      if (!child->Windowed() && child->Visible()) child->Paint(canvas);
-    }
+    PaintChildren(canvas);
   });
 }
 
 void WindowedControl::WmMouse(const platform::MouseEvent& event) {
   Guarded([&] {
     // The control holding the capture through this window gets everything;
-    // otherwise the non-windowed child under the pointer, or the window.
+    // otherwise the non-windowed control under the pointer, or the window.
     Control* target = CaptureHolderHere();
     if (target == nullptr) target = ControlAtPos(event.client);
     if (target == nullptr) target = this;
     if (event.action == platform::MouseAction::kMove) SetHover(ControlAtPos(event.client));
     base::Point local = event.client;
     if (target != this) {
-      local.x -= target->Left();
-      local.y -= target->Top();
+      const base::Point at = target->RectInHost().TopLeft();
+      local.x -= at.x;
+      local.y -= at.y;
     }
     target->HandleMouse(event, local);
   });
@@ -297,11 +343,14 @@ bool WindowedControl::WmSetCursor(int hit_code, base::Point client) {
   Guarded([&] {
     if (hit_code != platform::hit::kClient || TheScreen() == nullptr) return;
     ScreenCursor cursor = TheScreen()->Cursor();
-    // Over a non-windowed child, that child's cursor shows.
-    if (cursor == kDefaultCursor) {
-      if (Control* child = ControlAtPos(client)) cursor = child->Cursor();
+    // Over a non-windowed control, its cursor shows, or that of the nearest
+    // one around it that has one, or the window's.
+    const Control* over = ControlAtPos(client);
+    for (const Control* c = over != nullptr ? over : this; cursor == kDefaultCursor;
+         c = c->Parent()) {
+      cursor = c->Cursor();
+      if (c == this) break;
     }
-    if (cursor == kDefaultCursor) cursor = Cursor();
     if (cursor == kDefaultCursor) return;
     Os().ShowCursor(TheScreen()->Cursors(cursor));
     handled = true;
@@ -324,20 +373,28 @@ void WindowedControl::WmCaptureLost() {
 Control* WindowedControl::CaptureHolderHere() const {
   Control* holder = MouseCapture::Holder();
   if (holder == nullptr) return nullptr;
-  return holder == this || (!holder->Windowed() && holder->Parent() == this) ? holder : nullptr;
+  return holder->DrawnOn() == this ? holder : nullptr;
 }
 
 // ---- Panel, PaintBox ------------------------------------------------------
 
-void Panel::PaintWindow(Canvas& canvas) {
-  base::Rect r = ClientRect();
-  canvas.FillRect(r, Background());
+namespace {
+
+// A panel's face: its colour, its bevel and its caption in the middle.
+void PaintPanelFace(Canvas& canvas, base::Rect r, const Control& panel, BevelCut bevel) {
+  canvas.FillRect(r, panel.Background());
   if (bevel == BevelCut::kRaised) canvas.Frame3D(r, kButtonHighlight, kButtonShadow);
   if (bevel == BevelCut::kLowered) canvas.Frame3D(r, kButtonShadow, kButtonHighlight);
   if (bevel != BevelCut::kNone) r = r.Inflate(-canvas.scale().Line());
-  canvas.TextRect(r, Caption(), EffectiveFont(), platform::HAlign::kCenter,
+  canvas.TextRect(r, panel.Caption(), panel.EffectiveFont(), platform::HAlign::kCenter,
                   platform::VAlign::kCenter);
 }
+
+}  // namespace
+
+void Panel::PaintWindow(Canvas& canvas) { PaintPanelFace(canvas, ClientRect(), *this, bevel); }
+
+void DrawnPanel::Paint(Canvas& canvas) { PaintPanelFace(canvas, PaintRect(), *this, bevel); }
 
 void PaintBox::WindowCreated() {
   if (buffer_ == nullptr)
@@ -512,13 +569,13 @@ void Form::ChangeScale(const Scale& scale) {
   ApplyScale(scale_);
   // Fonts of the old sizes are of no more use.
   Os().ReleaseFonts();
-  std::vector<WindowedControl*> windows{this};
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    windows[i]->Window()->Invalidate();
-    for (Control* child : windows[i]->Controls()) {
-      auto* windowed = child->Windowed() ? static_cast<WindowedControl*>(child) : nullptr;
-      if (windowed != nullptr && windowed->HasWindow()) windows.push_back(windowed);
+  std::vector<Control*> controls{this};
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    Control* c = controls[i];
+    if (c->Windowed() && static_cast<WindowedControl*>(c)->HasWindow()) {
+      static_cast<WindowedControl*>(c)->Window()->Invalidate();
     }
+    controls.insert(controls.end(), c->Controls().begin(), c->Controls().end());
   }
   on_scale_changed();
 }

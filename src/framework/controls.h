@@ -1,6 +1,7 @@
 // Controls of the framework: the non-windowed Control (painted on and fed
-// by its parent), the windowed WindowedControl (a native window of its own), and
-// the concrete classes the program's window is built from.
+// by the window of its nearest windowed ancestor, its host), the windowed
+// WindowedControl (a native window of its own), and the concrete classes the
+// program's window is built from. Any control may hold others.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +47,17 @@ class Control {
   const std::string& Name() const { return name_; }
   virtual bool Windowed() const { return false; }
 
-  WindowedControl* Parent() const { return parent_; }
+  Control* Parent() const { return parent_; }
   // Makes the control the last (topmost) child of `parent`.
-  void SetParent(WindowedControl* parent);
+  void SetParent(Control* parent);
+  const std::vector<Control*>& Controls() const { return controls_; }
+  // The nearest windowed ancestor: the window that a non-windowed control is
+  // drawn on and fed by, and that a windowed one's window lies in.
+  WindowedControl* Host() const;
+  // The control's rectangle in its host's client area.
+  base::Rect RectInHost() const;
+  // The window the control is drawn on: its own, or its host's.
+  WindowedControl* DrawnOn() const;
 
   // Where the control lies, in pixels of the parent's client area.
   int Left() const { return bounds_.left; }
@@ -108,8 +117,13 @@ class Control {
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
 
-  // Paints a non-windowed control onto its parent's canvas.
+  // Paints a non-windowed control onto its host's canvas.
   virtual void Paint(Canvas& /*canvas*/) {}
+  // Paints the non-windowed children, each before its own children.
+  void PaintChildren(Canvas& canvas);
+  // The topmost visible non-windowed descendant at a point of the host's
+  // client area, searched through non-windowed children only; or null.
+  Control* ControlAt(base::Point in_host) const;
 
  protected:
   virtual void MouseDown(const MouseArgs& args) { on_mouse_down(args); }
@@ -118,16 +132,15 @@ class Control {
   virtual void Click() { on_click(); }
   // Redraws after a change of look; non-windowed controls repaint their area.
   void Changed() { Invalidate(); }
-  // The canvas rectangle of a non-windowed control: its bounds in the parent.
-  base::Rect PaintRect() const { return bounds_; }
+  // The canvas rectangle of a non-windowed control: its place in the host.
+  base::Rect PaintRect() const { return RectInHost(); }
 
   // Where the control lies at `scale`, in pixels of its parent's client
   // area: by default its layout rectangle in the form with each edge scaled,
   // less where its parent lies, so that controls that meet anywhere in the
   // layout still meet.
   virtual base::Rect ScaledPlace(const Scale& scale) const;
-  // Moves the control to its place at `scale` (and, for a windowed one, its
-  // children to theirs).
+  // Moves the control, then its children, to their places at `scale`.
   virtual void ApplyScale(const Scale& scale);
   // The layout rectangle in the form's client area, and where the control
   // lies in it now.
@@ -135,11 +148,16 @@ class Control {
   base::Point PlaceInForm() const;
   // Puts the control at `r` in its parent's client area.
   virtual void Place(const base::Rect& r);
+  // Creates the windows of the windowed descendants, parents first.
+  void CreateChildWindows();
+  // Hands `host` the hints of the non-windowed descendants drawn on it.
+  void RegisterChildHints(platform::NativeWindow& host) const;
 
  private:
   friend class WindowedControl;
   std::string name_;
-  WindowedControl* parent_ = nullptr;
+  Control* parent_ = nullptr;
+  std::vector<Control*> controls_;
   base::Rect design_;
   base::Rect bounds_;
   std::string caption_;
@@ -162,9 +180,9 @@ class WindowedControl : public Control {
   // descendants, parents first.
   void CreateWindows();
 
-  const std::vector<Control*>& Controls() const { return controls_; }
-  // The topmost visible non-windowed child at a client point, or null.
-  Control* ControlAtPos(base::Point client) const;
+  // The topmost visible non-windowed control drawn on this window at a
+  // client point, or null.
+  Control* ControlAtPos(base::Point client) const { return ControlAt(client); }
 
   void Invalidate() override;
   void InvalidateRect(const base::Rect& r);
@@ -198,7 +216,8 @@ class WindowedControl : public Control {
   virtual void WmNotification(int /*code*/) {}
   virtual bool WmDpiScaledSize(int /*dpi*/, base::Size& /*size*/) { return false; }
   virtual void WmDpiChanged(int /*dpi*/, const base::Rect& /*suggested*/) {}
-  // Hands the system the hints of this control and its non-windowed children.
+  // Hands the system the hints of this control and of the non-windowed
+  // controls drawn on it.
   void RegisterHints();
 
  private:
@@ -239,7 +258,6 @@ class WindowedControl : public Control {
 
   Listener listener_;
 
-  std::vector<Control*> controls_;
   std::unique_ptr<platform::NativeWindow> window_;
   Control* hover_ = nullptr;
   bool repaint_requested_ = false;
@@ -247,6 +265,8 @@ class WindowedControl : public Control {
 
 enum class BevelCut : std::uint8_t { kNone, kLowered, kRaised };
 
+// A panel with a window of its own: for one that takes the mouse capture
+// for itself or changes at every move, so that it repaints alone.
 class Panel : public WindowedControl {
  public:
   using WindowedControl::WindowedControl;
@@ -254,6 +274,15 @@ class Panel : public WindowedControl {
 
  protected:
   void PaintWindow(Canvas& canvas) override;
+};
+
+// The same face drawn on its host's window: a panel that only holds and
+// frames others costs no window to make, show and paint.
+class DrawnPanel : public Control {
+ public:
+  using Control::Control;
+  BevelCut bevel = BevelCut::kRaised;
+  void Paint(Canvas& canvas) override;
 };
 
 // The double-buffered paint box: a window that shows a 32-bit buffer of its
@@ -345,7 +374,7 @@ class Form : public WindowedControl {
 
   // Creates a control owned by the form, as the last child of `parent`.
   template <class T>
-  T* Make(std::string name, WindowedControl* parent) {
+  T* Make(std::string name, Control* parent) {
     auto control = std::make_unique<T>(std::move(name));
     T* raw = control.get();
     owned_.push_back(std::move(control));

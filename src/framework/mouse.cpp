@@ -4,17 +4,6 @@
 #include "framework/runtime.h"
 
 namespace framework {
-namespace {
-
-// The window through which a control takes the capture: its own, or its
-// parent's when it has none.
-const WindowedControl* WindowOf(const Control& control) {
-  if (control.Windowed()) return static_cast<const WindowedControl*>(&control);
-  return control.Parent();
-}
-
-}  // namespace
-
 Control* MouseCapture::holder_ = nullptr;
 Control* MouseCapture::left_press_owner_ = nullptr;
 
@@ -46,7 +35,7 @@ void MouseCapture::Note(Control& target, bool left_press, bool left_held) {
 }
 
 void MouseCapture::Lost(const WindowedControl& owner) {
-  if (holder_ != nullptr && WindowOf(*holder_) == &owner) holder_ = nullptr;
+  if (holder_ != nullptr && holder_->DrawnOn() == &owner) holder_ = nullptr;
 }
 
 void MouseCapture::Forget(const Control& control) {

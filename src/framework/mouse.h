@@ -18,7 +18,7 @@ void MovePointer(base::Point to);
 // until the capture is released or lost.
 void CaptureMouse(WindowedControl& window);
 // The same for a control that takes the capture through `window` (its own,
-// or its parent's when it has none).
+// or its host's when it has none).
 void CaptureMouseFor(Control& holder, WindowedControl& window);
 // Releases the capture, whoever of the program holds it.
 void ReleaseMouse();

@@ -40,13 +40,13 @@ class MagnifierView final : public PaintBox {
 
 // The frame around it: from its scaled corner, one line around the view, so
 // that every pixel of the view shows and the lines are even.
-class MagnifierFrame final : public Panel {
+class MagnifierFrame final : public DrawnPanel {
  public:
-  using Panel::Panel;
+  using DrawnPanel::DrawnPanel;
 
  protected:
   base::Rect ScaledPlace(const Scale& scale) const override {
-    const base::Rect r = Panel::ScaledPlace(scale);
+    const base::Rect r = DrawnPanel::ScaledPlace(scale);
     const int side = MagnifierGeometry::At(scale).ViewSize() + 2 * scale.Line();
     return base::Rect::FromSize(r.left, r.top, side, side);
   }
@@ -82,11 +82,14 @@ MainWindow::MainWindow() : Form("main_window") {
   title_label->SetBackground(kActiveCaption);
   title_label->SetFont(TitleFont());
 
-  body = Make<Panel>("body", this);
+  // The panels that only hold and frame others are drawn on the window; the
+  // swatch and the magnifier, which take the mouse for themselves and change
+  // at every move of a drag, have windows of their own.
+  body = Make<DrawnPanel>("body", this);
   body->SetBounds(0, 20, 138, 53);
   body->SetCaption("body");
 
-  readout_panel = Make<Panel>("readout_panel", body);
+  readout_panel = Make<DrawnPanel>("readout_panel", body);
   readout_panel->SetBounds(51, 1, 85, 50);
   readout_panel->bevel = BevelCut::kNone;
 
@@ -122,7 +125,7 @@ MainWindow::MainWindow() : Form("main_window") {
   magnifier->SetBounds(1, 1, 48, 48);
   magnifier->on_mouse_down.Bind<&MainWindow::PickFromMagnifier>(this);
 
-  title_buttons = Make<Panel>("title_buttons", this);
+  title_buttons = Make<DrawnPanel>("title_buttons", this);
   title_buttons->SetBounds(64, 0, 74, 19);
 
   struct TitleButton {
@@ -195,7 +198,13 @@ void MainWindow::CreateParams(platform::WindowParams& params) {
 
 int MainWindow::NCHitTest(base::Point screen, int default_code) {
   const int code = Form::NCHitTest(screen, default_code);
-  return code == platform::hit::kClient ? platform::hit::kCaption : code;
+  if (code != platform::hit::kClient) return code;
+  const base::Point origin = ClientToScreen({0, 0});
+  const base::Point client{screen.x - origin.x, screen.y - origin.y};
+  for (const Control* panel : {static_cast<Control*>(body), static_cast<Control*>(title_buttons)}) {
+    if (panel->RectInHost().Contains(client)) return code;
+  }
+  return platform::hit::kCaption;
 }
 
 void MainWindow::ShowTitleActive() {

@@ -15,14 +15,14 @@ class MainWindow : public framework::Form {
 
   framework::Bevel* title_frame = nullptr;
   framework::Label* title_label = nullptr;
-  framework::Panel* body = nullptr;
-  framework::Panel* readout_panel = nullptr;
+  framework::DrawnPanel* body = nullptr;
+  framework::DrawnPanel* readout_panel = nullptr;
   framework::FlatButton* hex_button = nullptr;
   framework::Label* decimal_label = nullptr;
   framework::Panel* swatch = nullptr;
-  framework::Panel* magnifier_frame = nullptr;
+  framework::DrawnPanel* magnifier_frame = nullptr;
   framework::PaintBox* magnifier = nullptr;
-  framework::Panel* title_buttons = nullptr;
+  framework::DrawnPanel* title_buttons = nullptr;
   framework::FlatButton* close_button = nullptr;
   framework::FlatButton* about_button = nullptr;
   framework::FlatButton* minimize_button = nullptr;
@@ -33,8 +33,8 @@ class MainWindow : public framework::Form {
  protected:
   // A pop-up window without caption or frame.
   void CreateParams(platform::WindowParams& params) override;
-  // The window's own surface (the title strip) answers as a caption, so a
-  // drag on it moves the window.
+  // The window's own surface (the title strip and the gaps) answers as a
+  // caption, so a drag on it moves the window; the panels drawn on it do not.
   int NCHitTest(base::Point screen, int default_code) override;
   // The drag's capture went (released, cancelled or taken by another
   // program): the drag holds the screen no longer.

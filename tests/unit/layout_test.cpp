@@ -24,14 +24,14 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
   const Placement table[] = {
       {"title_frame", "main_window", 0, 0, 64, 19, 0, 0, false},
       {"title_label", "main_window", 1, 1, 62, 17, 1, 1, false},
-      {"body", "main_window", 0, 20, 138, 53, 0, 20, true},
-      {"readout_panel", "body", 51, 1, 85, 50, 51, 21, true},
+      {"body", "main_window", 0, 20, 138, 53, 0, 20, false},
+      {"readout_panel", "body", 51, 1, 85, 50, 51, 21, false},
       {"hex_button", "readout_panel", 25, 0, 61, 22, 76, 21, false},
       {"decimal_label", "readout_panel", 4, 31, 77, 14, 55, 52, false},
       {"swatch", "readout_panel", 2, 0, 23, 23, 53, 21, true},
-      {"magnifier_frame", "body", 2, 1, 50, 50, 2, 21, true},
+      {"magnifier_frame", "body", 2, 1, 50, 50, 2, 21, false},
       {"magnifier", "magnifier_frame", 1, 1, 48, 48, 3, 22, true},
-      {"title_buttons", "main_window", 64, 0, 74, 19, 64, 0, true},
+      {"title_buttons", "main_window", 64, 0, 74, 19, 64, 0, false},
       {"close_button", "title_buttons", 55, 1, 18, 17, 119, 1, false},
       {"about_button", "title_buttons", 1, 1, 18, 17, 65, 1, false},
       {"minimize_button", "title_buttons", 37, 1, 18, 17, 101, 1, false},
@@ -49,10 +49,14 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(control->Windowed(), row.windowed);
     if (row.windowed) {
       EXPECT_TRUE(static_cast<WindowedControl*>(control)->HasWindow());
+    } else {
+      // Drawn where it lies on the window of its host.
+      const Point drawn_at = control->Host()->ClientToScreen(control->RectInHost().TopLeft());
+      EXPECT_EQ(Point(drawn_at.x - origin.x, drawn_at.y - origin.y), Point(row.form_x, row.form_y));
     }
   }
   // Creation order within each parent, so that later siblings lie above.
-  auto names = [](WindowedControl* parent) {
+  auto names = [](Control* parent) {
     std::vector<std::string> out;
     for (Control* c : parent->Controls()) out.push_back(c->Name());
     return out;
@@ -111,15 +115,29 @@ TEST_F(TintovaTest, StartShowsRedSwatchEmptyReadoutsAndThePrompt) {
 
 TEST_F(TintovaTest, BodyCaptionIsNowhereToBeSeen) {
   EXPECT_EQ(form().body->Caption(), "body");
+  // Text shows in the body only where the readouts and the magnifier's prompt write it.
   const Rect r = form().body->BoundsRect();
+  int text_pixels = 0;
   for (int y = 0; y < r.Height(); ++y) {
     for (int x = 0; x < r.Width(); ++x) {
       const Point p = form().body->ClientToScreen({x, y});
-      if (sim.WindowAt(p) != form().body->Window()) continue;
-      const ColorRef c = sim.ScreenPixel(p);
-      EXPECT_NE(c, ResolveColor(kWindowText)) << x << "," << y;
+      if (sim.ScreenPixel(p) != ResolveColor(kWindowText)) continue;
+      ++text_pixels;
+      const bool in_readout = [&] {
+        for (const Control* readout :
+             {static_cast<Control*>(form().hex_button), static_cast<Control*>(form().decimal_label),
+              static_cast<Control*>(form().magnifier)}) {
+          const Point at = readout->ClientToScreen({0, 0});
+          if (Rect::FromSize(at.x, at.y, readout->Width(), readout->Height()).Contains(p)) {
+            return true;
+          }
+        }
+        return false;
+      }();
+      EXPECT_TRUE(in_readout) << x << "," << y;
     }
   }
+  EXPECT_GT(text_pixels, 0);
 }
 
 TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
@@ -133,13 +151,13 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
       {"close_button", "Close"},
   };
   int with_hint = 0;
-  std::function<void(WindowedControl*)> visit = [&](WindowedControl* parent) {
+  std::function<void(Control*)> visit = [&](Control* parent) {
     for (Control* c : parent->Controls()) {
       if (c->show_hint) {
         ++with_hint;
         EXPECT_FALSE(c->parent_show_hint) << c->Name();
       }
-      if (c->Windowed()) visit(static_cast<WindowedControl*>(c));
+      visit(c);
     }
   };
   visit(&form());

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/mouse.h"
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -147,7 +148,7 @@ std::string Describe(const Event& e, Point target) {
 
 // ---- What is compared ---------------------------------------------------------
 
-// Which window holds the mouse capture.
+// Who holds the mouse capture: a control of the program, or another window.
 enum class Holder : std::uint8_t {
   kNone,
   kForm,
@@ -668,17 +669,23 @@ class Program {
   }
 
  private:
+  // The part that holds the capture through the window that the system says
+  // holds it: the holding control, or the nearest part around it.
   Holder HolderOf(const NativeWindow* w) {
     if (w == nullptr) return Holder::kNone;
-    const std::pair<const framework::WindowedControl*, Holder> windows[] = {
+    const framework::Control* holder = framework::MouseCapture::Holder();
+    if (holder == nullptr || holder->DrawnOn()->Window() != w) return Holder::kOther;
+    const std::pair<const framework::Control*, Holder> parts[] = {
         {&form(), Holder::kForm},
         {form().swatch, Holder::kSwatch},
         {form().magnifier, Holder::kMagnifier},
         {form().magnifier_frame, Holder::kMagnifierFrame},
         {form().readout_panel, Holder::kReadoutPanel},
         {form().body, Holder::kBody}};
-    for (const auto& [control, holder] : windows) {
-      if (control->Window() == w) return holder;
+    for (const framework::Control* c = holder; c != nullptr; c = c->Parent()) {
+      for (const auto& [part, id] : parts) {
+        if (part == c) return id;
+      }
     }
     return Holder::kOther;
   }

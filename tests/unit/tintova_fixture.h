@@ -43,13 +43,10 @@ inline std::vector<std::string> CallsAmong(const std::vector<std::string>& calls
 }
 
 // The control of this name among the descendants of `root`, or null.
-inline framework::Control* FindControl(framework::WindowedControl* root, const std::string& name) {
+inline framework::Control* FindControl(framework::Control* root, const std::string& name) {
   for (framework::Control* child : root->Controls()) {
     if (child->Name() == name) return child;
-    if (child->Windowed()) {
-      auto* windowed = static_cast<framework::WindowedControl*>(child);
-      if (framework::Control* found = FindControl(windowed, name)) return found;
-    }
+    if (framework::Control* found = FindControl(child, name)) return found;
   }
   return nullptr;
 }
