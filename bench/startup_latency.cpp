@@ -174,14 +174,18 @@ struct Contender {
   std::map<std::string, std::vector<double>> times;
 };
 
-// Runs alternate between the contenders after one unmeasured start of each;
-// `before_each` sets the state. Prints each exe's medians and spread, each
-// configuration's steps, and the ratios. False when a start failed.
+// Runs alternate between the contenders after one unmeasured start of each,
+// each round beginning with the next one; `before_each` sets the state. Prints each exe's medians
+// and spread, each configuration's steps, and the ratios. False when a start failed.
 template <typename Prepare>
 bool Measure(int runs, const char* state, std::vector<Contender> contenders,
              Prepare&& before_each) {
+  const std::size_t count = contenders.size();
   for (int run = -1; run < runs; ++run) {
-    for (Contender& contender : contenders) {
+    // Each round begins with the next contender, so that none always
+    // follows the same one.
+    for (std::size_t k = 0; k < count; ++k) {
+      Contender& contender = contenders[(k + static_cast<std::size_t>(run + 1)) % count];
       if (!before_each()) return false;
       const std::optional<Steps> steps = contender.start();
       if (!steps) {
@@ -196,7 +200,8 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
       }
     }
   }
-  std::printf("%s: %d starts each, alternating, after one unmeasured start of each\n", state, runs);
+  std::printf("%s: %d starts each, alternating in turn, after one unmeasured start of each\n",
+              state, runs);
   std::map<std::string, std::vector<double>> totals;
   for (const Contender& contender : contenders) {
     const std::vector<double>& t = contender.times.at(kTotal);
