@@ -225,9 +225,7 @@ int RunTintova(const std::vector<std::string>& options) {
     window.Show();
   }
   watch.Lap("show");
-  PaintUntilIdle(watch, {{HwndOf(&window), "form"},
-                         {HwndOf(window.swatch), "swatch"},
-                         {HwndOf(window.magnifier), "magnifier"}});
+  PaintUntilIdle(watch, {{HwndOf(&window), "form"}});
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return os->RunMessageLoop();

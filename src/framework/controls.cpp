@@ -84,6 +84,7 @@ void Control::CreateChildWindows() {
     if (child->Windowed()) {
       static_cast<WindowedControl*>(child)->CreateWindows();
     } else {
+      child->WindowCreated();
       child->CreateChildWindows();
     }
   }
@@ -378,23 +379,15 @@ Control* WindowedControl::CaptureHolderHere() const {
 
 // ---- Panel, PaintBox ------------------------------------------------------
 
-namespace {
-
-// A panel's face: its colour, its bevel and its caption in the middle.
-void PaintPanelFace(Canvas& canvas, base::Rect r, const Control& panel, BevelCut bevel) {
-  canvas.FillRect(r, panel.Background());
+void Panel::Paint(Canvas& canvas) {
+  base::Rect r = PaintRect();
+  canvas.FillRect(r, Background());
   if (bevel == BevelCut::kRaised) canvas.Frame3D(r, kButtonHighlight, kButtonShadow);
   if (bevel == BevelCut::kLowered) canvas.Frame3D(r, kButtonShadow, kButtonHighlight);
   if (bevel != BevelCut::kNone) r = r.Inflate(-canvas.scale().Line());
-  canvas.TextRect(r, panel.Caption(), panel.EffectiveFont(), platform::HAlign::kCenter,
+  canvas.TextRect(r, Caption(), EffectiveFont(), platform::HAlign::kCenter,
                   platform::VAlign::kCenter);
 }
-
-}  // namespace
-
-void Panel::PaintWindow(Canvas& canvas) { PaintPanelFace(canvas, ClientRect(), *this, bevel); }
-
-void DrawnPanel::Paint(Canvas& canvas) { PaintPanelFace(canvas, PaintRect(), *this, bevel); }
 
 void PaintBox::WindowCreated() {
   if (buffer_ == nullptr)
@@ -402,7 +395,7 @@ void PaintBox::WindowCreated() {
 }
 
 void PaintBox::ApplyScale(const Scale& scale) {
-  WindowedControl::ApplyScale(scale);
+  Control::ApplyScale(scale);
   if (buffer_ == nullptr) return;
   if (buffer_->Width() == Width() && buffer_->Height() == Height() &&
       buffer_->canvas().scale() == scale) {
@@ -413,9 +406,11 @@ void PaintBox::ApplyScale(const Scale& scale) {
   buffer_ = std::move(buffer);
 }
 
-void PaintBox::PaintWindow(Canvas& canvas) {
+void PaintBox::Paint(Canvas& canvas) {
+  if (buffer_ == nullptr) return;
   const base::Rect all{0, 0, buffer_->Width(), buffer_->Height()};
-  canvas.Surface().StretchCopy(all, buffer_->Surface(), all);
+  const base::Point at = PaintRect().TopLeft();
+  canvas.Surface().StretchCopy(all.Offset(at.x, at.y), buffer_->Surface(), all);
 }
 
 // ---- Label, Bevel -----------------------------------------------------------

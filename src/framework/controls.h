@@ -148,7 +148,10 @@ class Control {
   base::Point PlaceInForm() const;
   // Puts the control at `r` in its parent's client area.
   virtual void Place(const base::Rect& r);
-  // Creates the windows of the windowed descendants, parents first.
+  // The window the control is drawn on exists now (its own, or its host's).
+  virtual void WindowCreated() {}
+  // Creates the windows of the windowed descendants, parents first, and
+  // tells the others that their host's window exists.
   void CreateChildWindows();
   // Hands `host` the hints of the non-windowed descendants drawn on it.
   void RegisterChildHints(platform::NativeWindow& host) const;
@@ -197,7 +200,6 @@ class WindowedControl : public Control {
   virtual void PaintWindow(Canvas& /*canvas*/) {}
   // Non-client hit test; the default keeps the system's answer.
   virtual int NCHitTest(base::Point screen, int default_code);
-  virtual void WindowCreated() {}
 
   // What the window reports. Every entry point guards against exceptions
   // and hands them to the application's error box.
@@ -265,38 +267,27 @@ class WindowedControl : public Control {
 
 enum class BevelCut : std::uint8_t { kNone, kLowered, kRaised };
 
-// A panel with a window of its own: for one that takes the mouse capture
-// for itself or changes at every move, so that it repaints alone.
-class Panel : public WindowedControl {
- public:
-  using WindowedControl::WindowedControl;
-  BevelCut bevel = BevelCut::kRaised;
-
- protected:
-  void PaintWindow(Canvas& canvas) override;
-};
-
-// The same face drawn on its host's window: a panel that only holds and
-// frames others costs no window to make, show and paint.
-class DrawnPanel : public Control {
+// A face with a bevel and a caption in the middle, drawn on its host's
+// window; it may hold and frame other controls.
+class Panel : public Control {
  public:
   using Control::Control;
   BevelCut bevel = BevelCut::kRaised;
   void Paint(Canvas& canvas) override;
 };
 
-// The double-buffered paint box: a window that shows a 32-bit buffer of its
-// own size. The buffer is made when the window is, and anew (blank) when
-// the size or the scale changes; repaints copy it out unchanged, so it keeps
-// whatever was last drawn into it.
-class PaintBox : public WindowedControl {
+// The double-buffered paint box: it shows a 32-bit buffer of its own size.
+// The buffer is made with the host's window, and anew (blank) when the size
+// or the scale changes; repaints copy it out unchanged, so it keeps whatever
+// was last drawn into it.
+class PaintBox : public Control {
  public:
-  using WindowedControl::WindowedControl;
+  using Control::Control;
   PixelBuffer& Buffer() { return *buffer_; }
   bool BufferAllocated() const { return buffer_ != nullptr; }
+  void Paint(Canvas& canvas) override;
 
  protected:
-  void PaintWindow(Canvas& canvas) override;
   void WindowCreated() override;
   void ApplyScale(const Scale& scale) override;
 

@@ -40,13 +40,13 @@ class MagnifierView final : public PaintBox {
 
 // The frame around it: from its scaled corner, one line around the view, so
 // that every pixel of the view shows and the lines are even.
-class MagnifierFrame final : public DrawnPanel {
+class MagnifierFrame final : public Panel {
  public:
-  using DrawnPanel::DrawnPanel;
+  using Panel::Panel;
 
  protected:
   base::Rect ScaledPlace(const Scale& scale) const override {
-    const base::Rect r = DrawnPanel::ScaledPlace(scale);
+    const base::Rect r = Panel::ScaledPlace(scale);
     const int side = MagnifierGeometry::At(scale).ViewSize() + 2 * scale.Line();
     return base::Rect::FromSize(r.left, r.top, side, side);
   }
@@ -82,14 +82,11 @@ MainWindow::MainWindow() : Form("main_window") {
   title_label->SetBackground(kActiveCaption);
   title_label->SetFont(TitleFont());
 
-  // The panels that only hold and frame others are drawn on the window; the
-  // swatch and the magnifier, which take the mouse for themselves and change
-  // at every move of a drag, have windows of their own.
-  body = Make<DrawnPanel>("body", this);
+  body = Make<Panel>("body", this);
   body->SetBounds(0, 20, 138, 53);
   body->SetCaption("body");
 
-  readout_panel = Make<DrawnPanel>("readout_panel", body);
+  readout_panel = Make<Panel>("readout_panel", body);
   readout_panel->SetBounds(51, 1, 85, 50);
   readout_panel->bevel = BevelCut::kNone;
 
@@ -125,7 +122,7 @@ MainWindow::MainWindow() : Form("main_window") {
   magnifier->SetBounds(1, 1, 48, 48);
   magnifier->on_mouse_down.Bind<&MainWindow::PickFromMagnifier>(this);
 
-  title_buttons = Make<DrawnPanel>("title_buttons", this);
+  title_buttons = Make<Panel>("title_buttons", this);
   title_buttons->SetBounds(64, 0, 74, 19);
 
   struct TitleButton {

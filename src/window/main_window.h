@@ -15,14 +15,14 @@ class MainWindow : public framework::Form {
 
   framework::Bevel* title_frame = nullptr;
   framework::Label* title_label = nullptr;
-  framework::DrawnPanel* body = nullptr;
-  framework::DrawnPanel* readout_panel = nullptr;
+  framework::Panel* body = nullptr;
+  framework::Panel* readout_panel = nullptr;
   framework::FlatButton* hex_button = nullptr;
   framework::Label* decimal_label = nullptr;
   framework::Panel* swatch = nullptr;
-  framework::DrawnPanel* magnifier_frame = nullptr;
+  framework::Panel* magnifier_frame = nullptr;
   framework::PaintBox* magnifier = nullptr;
-  framework::DrawnPanel* title_buttons = nullptr;
+  framework::Panel* title_buttons = nullptr;
   framework::FlatButton* close_button = nullptr;
   framework::FlatButton* about_button = nullptr;
   framework::FlatButton* minimize_button = nullptr;

@@ -172,8 +172,8 @@ TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   DragTo({300, 600});
   const std::vector<std::uint32_t> before(form().magnifier->Buffer().Bits(),
                                           form().magnifier->Buffer().Bits() + 48 * 48);
-  const auto* view = static_cast<platform::sim::SimWindow*>(form().magnifier->Window());
-  const int paints = view->Paints();
+  auto* window = static_cast<platform::sim::SimWindow*>(form().Window());
+  window->RecordInvalidations();
   const Point at = form().magnifier->ClientToScreen({30, 9});
   sim.MoveTo(at);
   sim.Press();
@@ -185,7 +185,10 @@ TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   EXPECT_EQ(std::vector<std::uint32_t>(form().magnifier->Buffer().Bits(),
                                        form().magnifier->Buffer().Bits() + 48 * 48),
             before);
-  EXPECT_EQ(view->Paints(), paints);
+  // Nor is it drawn again.
+  for (const Rect& r : window->Invalidations()) {
+    EXPECT_TRUE(r.Intersect(form().magnifier->RectInHost()).Empty());
+  }
   // Moving with the button held over the magnifier samples nothing more.
   const std::string hex = form().hex_button->Caption();
   sim.MoveTo({at.x + 8, at.y + 8});

@@ -17,25 +17,24 @@ struct Placement {
   const char* parent;
   int left, top, width, height;
   int form_x, form_y;
-  bool windowed;
 };
 
 TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
   const Placement table[] = {
-      {"title_frame", "main_window", 0, 0, 64, 19, 0, 0, false},
-      {"title_label", "main_window", 1, 1, 62, 17, 1, 1, false},
-      {"body", "main_window", 0, 20, 138, 53, 0, 20, false},
-      {"readout_panel", "body", 51, 1, 85, 50, 51, 21, false},
-      {"hex_button", "readout_panel", 25, 0, 61, 22, 76, 21, false},
-      {"decimal_label", "readout_panel", 4, 31, 77, 14, 55, 52, false},
-      {"swatch", "readout_panel", 2, 0, 23, 23, 53, 21, true},
-      {"magnifier_frame", "body", 2, 1, 50, 50, 2, 21, false},
-      {"magnifier", "magnifier_frame", 1, 1, 48, 48, 3, 22, true},
-      {"title_buttons", "main_window", 64, 0, 74, 19, 64, 0, false},
-      {"close_button", "title_buttons", 55, 1, 18, 17, 119, 1, false},
-      {"about_button", "title_buttons", 1, 1, 18, 17, 65, 1, false},
-      {"minimize_button", "title_buttons", 37, 1, 18, 17, 101, 1, false},
-      {"topmost_button", "title_buttons", 19, 1, 18, 17, 83, 1, false},
+      {"title_frame", "main_window", 0, 0, 64, 19, 0, 0},
+      {"title_label", "main_window", 1, 1, 62, 17, 1, 1},
+      {"body", "main_window", 0, 20, 138, 53, 0, 20},
+      {"readout_panel", "body", 51, 1, 85, 50, 51, 21},
+      {"hex_button", "readout_panel", 25, 0, 61, 22, 76, 21},
+      {"decimal_label", "readout_panel", 4, 31, 77, 14, 55, 52},
+      {"swatch", "readout_panel", 2, 0, 23, 23, 53, 21},
+      {"magnifier_frame", "body", 2, 1, 50, 50, 2, 21},
+      {"magnifier", "magnifier_frame", 1, 1, 48, 48, 3, 22},
+      {"title_buttons", "main_window", 64, 0, 74, 19, 64, 0},
+      {"close_button", "title_buttons", 55, 1, 18, 17, 119, 1},
+      {"about_button", "title_buttons", 1, 1, 18, 17, 65, 1},
+      {"minimize_button", "title_buttons", 37, 1, 18, 17, 101, 1},
+      {"topmost_button", "title_buttons", 19, 1, 18, 17, 83, 1},
   };
   for (const Placement& row : table) {
     SCOPED_TRACE(row.name);
@@ -46,14 +45,10 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
     const Point origin = form().ClientToScreen({0, 0});
     const Point at = control->ClientToScreen({0, 0});
     EXPECT_EQ(Point(at.x - origin.x, at.y - origin.y), Point(row.form_x, row.form_y));
-    EXPECT_EQ(control->Windowed(), row.windowed);
-    if (row.windowed) {
-      EXPECT_TRUE(static_cast<WindowedControl*>(control)->HasWindow());
-    } else {
-      // Drawn where it lies on the window of its host.
-      const Point drawn_at = control->Host()->ClientToScreen(control->RectInHost().TopLeft());
-      EXPECT_EQ(Point(drawn_at.x - origin.x, drawn_at.y - origin.y), Point(row.form_x, row.form_y));
-    }
+    // The window is the only one: every control is drawn on it, where it lies.
+    EXPECT_FALSE(control->Windowed());
+    EXPECT_EQ(control->Host(), &form());
+    EXPECT_EQ(control->RectInHost().TopLeft(), Point(row.form_x, row.form_y));
   }
   // Creation order within each parent, so that later siblings lie above.
   auto names = [](Control* parent) {

@@ -265,8 +265,11 @@ class SimWindow final : public NativeWindow {
   Point ClientToScreen(Point p) const override;
   void Show(bool visible) override;
   bool IsVisible() const override { return visible_; }
-  void Invalidate() override { invalid_ = true; }
-  void InvalidateRect(const Rect& /*r*/) override { invalid_ = true; }
+  void Invalidate() override { InvalidateRect({0, 0, bounds_.Width(), bounds_.Height()}); }
+  void InvalidateRect(const Rect& r) override {
+    invalid_ = true;
+    if (recording_invalidations_) invalidated_.push_back(r);
+  }
   void SetText(std::string_view text) override { text_ = text; }
   std::uint32_t Style() const override { return style_; }
   bool SetTopmost(bool topmost) override;
@@ -288,6 +291,13 @@ class SimWindow final : public NativeWindow {
   SimWindow* Parent() const { return parent_; }
   bool Invalid() const { return invalid_; }
   int Paints() const { return paints_; }
+  // For tests: every area of the client that the program asks to repaint
+  // from now on, in order.
+  void RecordInvalidations() {
+    recording_invalidations_ = true;
+    invalidated_.clear();
+  }
+  const std::vector<Rect>& Invalidations() const { return invalidated_; }
   // Whether it and all its parents are shown.
   bool Showing() const;
   // The pixel the window last painted at a client point.
@@ -315,6 +325,8 @@ class SimWindow final : public NativeWindow {
   bool topmost_ = false;
   bool minimized_ = false;
   bool invalid_ = true;
+  bool recording_invalidations_ = false;
+  std::vector<Rect> invalidated_;
   int paints_ = 0;
   int dpi_ = 96;
   std::vector<std::pair<Rect, std::string>> hints_;

@@ -203,7 +203,7 @@ class Win32Platform final : public Platform {
   void OnCaptureChanged(HWND new_owner) noexcept;
   void PumpMessages(DWORD max_wait_ms);
   // Where the pointer is for a WM_SETCURSOR: the point RefreshCursor read,
-  // or else where the message that asked was sent from.
+  // or else where the pointer is now.
   POINT PointerForCursorQuery() const noexcept;
   // Loads the common controls library, once; whether its tooltip class can
   // be used.

@@ -192,6 +192,12 @@ void Win32Platform::RefreshCursor() {
 
 POINT Win32Platform::PointerForCursorQuery() const noexcept {
   if (refresh_point_) return *refresh_point_;
+  // NOTE: not GetMessagePos(): Wine asks for the cursor while it takes the
+  // mouse message from the queue, before that message's position becomes
+  // the thread's; the position then is the previous message's, which for a
+  // pointer that comes in from outside lies elsewhere on the window.
+  POINT pt{};
+  if (::GetCursorPos(&pt)) return pt;
   const DWORD at = ::GetMessagePos();
   return {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
 }
