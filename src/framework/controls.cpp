@@ -274,7 +274,13 @@ void WindowedControl::Invalidate() {
 }
 
 void WindowedControl::InvalidateRect(const base::Rect& r) {
-  if (window_ != nullptr) window_->InvalidateRect(r);
+  // The controls drawn on the window ask at every move of a fast drag too.
+  if (window_ == nullptr || repaint_requested_) return;
+  for (const base::Rect& requested : areas_requested_) {
+    if (requested.Intersect(r) == r) return;
+  }
+  areas_requested_.push_back(r);
+  window_->InvalidateRect(r);
 }
 
 void WindowedControl::Place(const base::Rect& r) {
@@ -296,6 +302,7 @@ int WindowedControl::NCHitTest(base::Point /*screen*/, int default_code) { retur
 
 void WindowedControl::WmPaint(platform::Surface& surface) {
   repaint_requested_ = false;
+  areas_requested_.clear();
   Guarded([&] {
     Canvas canvas(&surface, CurrentScale());
     PaintWindow(canvas);

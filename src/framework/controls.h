@@ -262,7 +262,10 @@ class WindowedControl : public Control {
 
   std::unique_ptr<platform::NativeWindow> window_;
   Control* hover_ = nullptr;
+  // What the window has asked the system to repaint since its last paint:
+  // all of it, or these areas.
   bool repaint_requested_ = false;
+  std::vector<base::Rect> areas_requested_;
 };
 
 enum class BevelCut : std::uint8_t { kNone, kLowered, kRaised };

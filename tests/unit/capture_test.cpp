@@ -1,7 +1,9 @@
 // Sampling the screen: what the magnifier, the swatch and the readouts show
 // for a pointer position, and how a capture fails.
 #include <algorithm>
+#include <vector>
 
+#include "framework/mouse.h"
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -166,6 +168,33 @@ TEST_F(CaptureTest, MagnifierPressReadsOnePixelOnce) {
   EXPECT_EQ(CountOf(sim.Calls(), "GetDC"), 1);
   EXPECT_EQ(CountOf(sim.Calls(), "ReleaseDC"), 1);
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
+}
+
+TEST_F(CaptureTest, SamplesBeforeARepaintAskForEachAreaOnce) {
+  PressOn(form().swatch);
+  auto* window = static_cast<platform::sim::SimWindow*>(form().Window());
+  window->RecordInvalidations();
+  // Moves come faster than the repaints: three samples, no paint between.
+  for (const Point p : {Point{300, 300}, Point{310, 305}, Point{320, 310}}) {
+    MovePointer(p);
+    tintova::g_main_window->picker().SampleDuringDrag();
+  }
+  const std::vector<Rect> asked = window->Invalidations();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), form().magnifier->RectInHost()), 1);
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    for (std::size_t j = i + 1; j < asked.size(); ++j) EXPECT_NE(asked[i], asked[j]);
+  }
+  // After the repaint the next sample asks again, and the view shows it.
+  sim.Pump();
+  window->RecordInvalidations();
+  MovePointer({330, 315});
+  tintova::g_main_window->picker().SampleDuringDrag();
+  EXPECT_EQ(std::count(window->Invalidations().begin(), window->Invalidations().end(),
+                       form().magnifier->RectInHost()),
+            1);
+  sim.Pump();
+  EXPECT_EQ(Shown(form().magnifier, {21, 22}), UniqueColor({330, 315}));
+  sim.Release();
 }
 
 TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
