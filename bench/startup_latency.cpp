@@ -277,8 +277,8 @@ int Run(int runs) {
     if (!Measure(runs, "warm (desktop process running)",
                  {exe("minimal_window.exe"), exe("minimal_manifest.exe"), exe("tintova.exe"),
                   steps({"minimal"}), steps({"minimal", "icon"}), steps({"minimal", "children"}),
-                  steps({"tintova"}), steps({"tintova", "fonts", "cursors", "icons"}),
-                  steps({"tintova", "no-ime"})},
+                  steps({"minimal", "no-ime"}), steps({"tintova"}),
+                  steps({"tintova", "fonts", "cursors", "icons"})},
                  warm)) {
       return 1;
     }

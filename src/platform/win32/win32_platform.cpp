@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/win32/win32_backend.h"
+// After <windows.h>, which the backend brings.
+#include <imm.h>
 
 namespace platform::win32 {
 namespace {
@@ -29,6 +31,10 @@ HWND HwndOf(NativeWindow* window) {
 }  // namespace
 
 Win32Platform::Win32Platform(bool wine_drag_assist) {
+  // The program takes no text: no input-method window for any of its
+  // threads. Under Wine making one, with the first window and again at its
+  // activation, is a fifth of a start.
+  ::ImmDisableIME(static_cast<DWORD>(-1));
   if (wine_drag_assist) wine_drag_ = std::make_unique<WineDragAssist>(*this);
   screens_.reserve(kScreenSlots);
   for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
