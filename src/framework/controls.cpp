@@ -315,9 +315,9 @@ void WindowedControl::WmMouse(const platform::MouseEvent& event) {
     // The control holding the capture through this window gets everything;
     // otherwise the non-windowed control under the pointer, or the window.
     Control* target = CaptureHolderHere();
-    if (target == nullptr) target = ControlAtPos(event.client);
+    if (target == nullptr) target = ControlAt(event.client);
     if (target == nullptr) target = this;
-    if (event.action == platform::MouseAction::kMove) SetHover(ControlAtPos(event.client));
+    if (event.action == platform::MouseAction::kMove) SetHover(ControlAt(event.client));
     base::Point local = event.client;
     if (target != this) {
       const base::Point at = target->RectInHost().TopLeft();
@@ -353,7 +353,7 @@ bool WindowedControl::WmSetCursor(int hit_code, base::Point client) {
     ScreenCursor cursor = TheScreen()->Cursor();
     // Over a non-windowed control, its cursor shows, or that of the nearest
     // one around it that has one, or the window's.
-    const Control* over = ControlAtPos(client);
+    const Control* over = ControlAt(client);
     for (const Control* c = over != nullptr ? over : this; cursor == kDefaultCursor;
          c = c->Parent()) {
       cursor = c->Cursor();

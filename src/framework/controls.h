@@ -183,10 +183,6 @@ class WindowedControl : public Control {
   // descendants, parents first.
   void CreateWindows();
 
-  // The topmost visible non-windowed control drawn on this window at a
-  // client point, or null.
-  Control* ControlAtPos(base::Point client) const { return ControlAt(client); }
-
   void Invalidate() override;
   void InvalidateRect(const base::Rect& r);
 
