@@ -187,6 +187,9 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
     for (std::size_t k = 0; k < count; ++k) {
       Contender& contender = contenders[(k + static_cast<std::size_t>(run + 1)) % count];
       if (!before_each()) return false;
+      // Once the previous program's end has been dealt with (on a machine
+      // that stays busy, after a bounded wait all the same).
+      bench::WaitForWineIdle();
       const std::optional<Steps> steps = contender.start();
       if (!steps) {
         std::fprintf(stderr, "%s: no red swatch within %lld s\n", contender.label.c_str(),
@@ -254,23 +257,15 @@ int Run(int runs) {
     for (const std::string& option : options) label += " " + option;
     return Contender{label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}};
   };
-  // Each start begins once the previous program's end has been dealt with
-  // (on a machine that stays busy, after a bounded wait all the same).
   const auto warm = [] {
-    if (!bench::WineDesktopRunning()) {
-      std::fprintf(stderr, "the desktop process ended during the warm starts\n");
-      return false;
-    }
-    bench::WaitForWineIdle();
-    return true;
+    if (bench::WineDesktopRunning()) return true;
+    std::fprintf(stderr, "the desktop process ended during the warm starts\n");
+    return false;
   };
   const auto cold = [] {
-    if (!bench::WaitForWineDesktopEnd()) {
-      std::fprintf(stderr, "the desktop process did not end within 10 s\n");
-      return false;
-    }
-    bench::WaitForWineIdle();
-    return true;
+    if (bench::WaitForWineDesktopEnd()) return true;
+    std::fprintf(stderr, "the desktop process did not end within 10 s\n");
+    return false;
   };
   {
     const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));

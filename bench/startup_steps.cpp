@@ -23,6 +23,7 @@
 #include "framework/application.h"
 #include "framework/runtime.h"
 #include "minimal_start.h"
+#include "picker/cursors.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_platform.h"
 #include "window/main_window.h"
@@ -134,12 +135,6 @@ void PreloadResources(const std::vector<std::string>& options, Stopwatch& watch)
   // NOTE: the desktop process of a cold start comes up in the first step
   // that needs the desktop window, so the steps after the driver differ
   // between a cold and a warm start.
-  if (Has(options, "cursors")) {
-    // Resource cursors are shared: the program's later loads find them.
-    ::LoadCursorA(instance, "CURSOR1");
-    ::LoadCursorA(instance, "CURSOR2");
-    watch.Lap("two-cursors");
-  }
   if (Has(options, "icons")) {
     ::LoadIconA(instance, "MAINICON");
     ::LoadImageA(instance, "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
@@ -183,19 +178,16 @@ class WindowLaps {
   HHOOK hook_ = nullptr;
 };
 
-// Dispatches until the queue is empty, timing each paint by window.
-void PaintUntilIdle(Stopwatch& watch, const std::vector<std::pair<HWND, const char*>>& names) {
+// Dispatches until the queue is empty, timing each paint: of the program's
+// window, or of another.
+void PaintUntilIdle(Stopwatch& watch, HWND form) {
   MSG msg{};
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
     if (msg.message != WM_PAINT) continue;
-    const char* name = "other-window";
-    for (const auto& [hwnd, known] : names) {
-      if (hwnd == msg.hwnd) name = known;
-    }
     ::GdiFlush();
-    watch.Lap(std::string("paint-") + name);
+    watch.Lap(msg.hwnd == form ? "paint-form" : "paint-other-window");
   }
   watch.Lap("rest-of-queue");
 }
@@ -209,6 +201,15 @@ int RunTintova(const std::vector<std::string>& options) {
   PreloadResources(options, watch);
   const auto os = platform::CreateWin32Platform();
   watch.Lap("platform-class-and-icons");
+  if (Has(options, "cursors")) {
+    // The program draws its two cursors and makes them at its start; made
+    // once before, their first-use cost shows on its own.
+    const int size = os->CursorSize(96);
+    os->DestroyCursor(os->CreateCursor(tintova::PickCursorImage(size)));
+    os->DestroyCursor(os->CreateCursor(
+        tintova::DragCursorImage(size, tintova::MagnifierGeometry::At(base::Scale(96)))));
+    watch.Lap("two-cursors");
+  }
   framework::Runtime runtime(*os);
   framework::Application& application = *framework::TheApplication();
   application.Initialize();
@@ -225,7 +226,7 @@ int RunTintova(const std::vector<std::string>& options) {
     window.Show();
   }
   watch.Lap("show");
-  PaintUntilIdle(watch, {{HwndOf(&window), "form"}});
+  PaintUntilIdle(watch, HwndOf(&window));
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return os->RunMessageLoop();
@@ -265,7 +266,7 @@ int RunMinimal(const std::vector<std::string>& options) {
     ::ShowWindow(window.Get(), SW_SHOWNORMAL);
   }
   watch.Lap("show");
-  PaintUntilIdle(watch, {{window.Get(), "form"}});
+  PaintUntilIdle(watch, window.Get());
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return bench::RunMinimalLoop();

@@ -28,37 +28,52 @@ bool Holds(const std::string& list, const std::string& item) {
   return false;
 }
 
-bool IsPid(const std::string& name) {
-  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+// Calls `visit(pid, command line)` for each process until it returns true;
+// whether one did.
+template <class Visit>
+bool AnyProcess(Visit&& visit) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) return false;
+  while (const dirent* entry = readdir(proc.get())) {
+    const std::string pid = entry->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (visit(pid, ReadAll("/proc/" + pid + "/cmdline"))) return true;
+  }
+  return false;
 }
 
-// User and system time, in clock ticks, of the processes of the prefix and
-// of the X server of the display.
-long long WineAndXTicks() {
+// Whether a process belongs to the prefix in $WINEPREFIX: other prefixes on
+// this machine have Wine processes of their own.
+bool InThisPrefix(const std::string& pid) {
   const char* prefix = std::getenv("WINEPREFIX");
+  return prefix != nullptr &&
+         Holds(ReadAll("/proc/" + pid + "/environ"), std::string("WINEPREFIX=") + prefix);
+}
+
+// User and system time of a process, in clock ticks: fields 14 and 15 of
+// its stat, counted after the command's closing bracket.
+long long CpuTicks(const std::string& pid) {
+  const std::string stat = ReadAll("/proc/" + pid + "/stat");
+  std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 2, stat.size())));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  long long user = 0;
+  long long system = 0;
+  return fields >> user >> system ? user + system : 0;
+}
+
+// The processor time of the processes of the prefix and of the X server of
+// the display, in clock ticks.
+long long WineAndXTicks() {
   const char* display = std::getenv("DISPLAY");
-  const std::string wanted = std::string("WINEPREFIX=") + (prefix != nullptr ? prefix : "");
-  const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-  if (!proc) return 0;
   long long ticks = 0;
-  while (const dirent* entry = readdir(proc.get())) {
-    const std::string name = entry->d_name;
-    if (!IsPid(name)) continue;
-    const std::string command = ReadAll("/proc/" + name + "/cmdline");
+  AnyProcess([&](const std::string& pid, const std::string& command) {
     const bool x_server =
         command.rfind("Xvfb", 0) == 0 && display != nullptr && Holds(command, display);
-    if (!x_server && (prefix == nullptr || !Holds(ReadAll("/proc/" + name + "/environ"), wanted)))
-      continue;
-    // Fields 14 and 15 of stat, counted after the command's closing bracket.
-    const std::string stat = ReadAll("/proc/" + name + "/stat");
-    std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 2, stat.size())));
-    std::string field;
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    long long user = 0;
-    long long system = 0;
-    if (fields >> user >> system) ticks += user + system;
-  }
+    if (x_server || InThisPrefix(pid)) ticks += CpuTicks(pid);
+    return false;
+  });
   return ticks;
 }
 
@@ -81,20 +96,10 @@ bool WaitForWineIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds 
 }
 
 bool WineDesktopRunning() {
-  const char* prefix = std::getenv("WINEPREFIX");
-  if (prefix == nullptr) return false;
-  const std::string wanted = std::string("WINEPREFIX=") + prefix;
-  const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-  if (!proc) return false;
-  while (const dirent* entry = readdir(proc.get())) {
-    const std::string name = entry->d_name;
-    if (!IsPid(name)) continue;
-    const std::string command = ReadAll("/proc/" + name + "/cmdline");
-    if (command.find("explorer.exe") == std::string::npos || !Holds(command, "/desktop")) continue;
-    // Other prefixes on this machine have desktop processes of their own.
-    if (Holds(ReadAll("/proc/" + name + "/environ"), wanted)) return true;
-  }
-  return false;
+  return AnyProcess([](const std::string& pid, const std::string& command) {
+    return command.find("explorer.exe") != std::string::npos && Holds(command, "/desktop") &&
+           InThisPrefix(pid);
+  });
 }
 
 bool WaitForWineDesktopEnd(std::chrono::milliseconds timeout) {

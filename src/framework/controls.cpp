@@ -314,10 +314,11 @@ void WindowedControl::WmMouse(const platform::MouseEvent& event) {
   Guarded([&] {
     // The control holding the capture through this window gets everything;
     // otherwise the non-windowed control under the pointer, or the window.
+    Control* const under = ControlAt(event.client);
     Control* target = CaptureHolderHere();
-    if (target == nullptr) target = ControlAt(event.client);
+    if (target == nullptr) target = under;
     if (target == nullptr) target = this;
-    if (event.action == platform::MouseAction::kMove) SetHover(ControlAt(event.client));
+    if (event.action == platform::MouseAction::kMove) SetHover(under);
     base::Point local = event.client;
     if (target != this) {
       const base::Point at = target->RectInHost().TopLeft();
