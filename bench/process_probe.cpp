@@ -1,5 +1,7 @@
 #include "process_probe.h"
 
+#include "platform/win32/win32_platform.h"
+// After the seam's headers, whose method names it would turn into macros.
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <psapi.h>
@@ -14,11 +16,6 @@
 
 namespace bench {
 namespace {
-
-bool RunningOnWine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-  return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 // Committed private pages of the address space, as VirtualQuery lists them.
 long long CommittedPrivateBytes() {
@@ -182,7 +179,7 @@ GuiObjects CountGuiObjects() {
   ::SetLastError(0);
   const DWORD gdi = ::GetGuiResources(self, GR_GDIOBJECTS);
   const DWORD user = ::GetGuiResources(self, GR_USEROBJECTS);
-  if (gdi != 0 || user != 0 || !RunningOnWine()) {
+  if (gdi != 0 || user != 0 || !platform::win32::RunningOnWine()) {
     objects.gdi = static_cast<long>(gdi);
     objects.user = static_cast<long>(user);
     objects.source = "GetGuiResources";

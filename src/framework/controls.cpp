@@ -59,11 +59,13 @@ base::Rect Control::RectInHost() const {
   return r;
 }
 
-void Control::PaintChildren(Canvas& canvas) {
+void Control::PaintChildren(Canvas& canvas, const base::Rect& area) {
   for (Control* child : controls_) {
     if (child->Windowed() || !child->Visible()) continue;
-    child->Paint(canvas);
-    child->PaintChildren(canvas);
+    // Drawing outside the area would be clipped away: a drag repaints a few
+    // controls' areas at every move.
+    if (!child->RectInHost().Intersect(area).Empty()) child->Paint(canvas);
+    child->PaintChildren(canvas, area);
   }
 }
 
@@ -79,14 +81,11 @@ Control* Control::ControlAt(base::Point in_host) const {
   return nullptr;
 }
 
-void Control::CreateChildWindows() {
+void Control::TellChildrenWindowCreated() {
   for (Control* child : controls_) {
-    if (child->Windowed()) {
-      static_cast<WindowedControl*>(child)->CreateWindows();
-    } else {
-      child->WindowCreated();
-      child->CreateChildWindows();
-    }
+    if (child->Windowed()) continue;
+    child->WindowCreated();
+    child->TellChildrenWindowCreated();
   }
 }
 
@@ -239,25 +238,17 @@ void Control::CancelMode() {
 
 WindowedControl::~WindowedControl() = default;
 
-void WindowedControl::CreateParams(platform::WindowParams& params) {
-  params.parent = Host() != nullptr ? Host()->Window() : nullptr;
-  params.bounds = RectInHost();
-  params.style =
-      platform::style::kChild | platform::style::kClipSiblings | platform::style::kClipChildren;
-  if (Visible()) params.style |= platform::style::kVisible;
-  params.text = Caption();
-}
-
-void WindowedControl::CreateWindows() {
-  if (window_ == nullptr) {
-    platform::WindowParams params;
-    CreateParams(params);
-    window_ = Os().CreateWindow(params, listener_);
-    if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
-    WindowCreated();
-    RegisterHints();
-  }
-  CreateChildWindows();
+void WindowedControl::MakeWindow() {
+  if (window_ != nullptr) return;
+  platform::WindowParams params;
+  CreateParams(params);
+  window_ = Os().CreateWindow(params, listener_);
+  if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
+  // Before the window's own step, which may lay it out at another scale and
+  // hand the hints anew.
+  RegisterHints();
+  WindowCreated();
+  TellChildrenWindowCreated();
 }
 
 void WindowedControl::RegisterHints() {
@@ -285,8 +276,7 @@ void WindowedControl::InvalidateRect(const base::Rect& r) {
 
 void WindowedControl::Place(const base::Rect& r) {
   bounds_ = r;
-  const base::Rect in_host = RectInHost();
-  if (window_ != nullptr && window_->Bounds() != in_host) window_->SetBounds(in_host);
+  if (window_ != nullptr && window_->Bounds() != r) window_->SetBounds(r);
 }
 
 void WindowedControl::ApplyScale(const Scale& scale) {
@@ -306,7 +296,7 @@ void WindowedControl::WmPaint(platform::Surface& surface) {
   Guarded([&] {
     Canvas canvas(&surface, CurrentScale());
     PaintWindow(canvas);
-    PaintChildren(canvas);
+    PaintChildren(canvas, surface.PaintArea());
   });
 }
 
@@ -369,8 +359,7 @@ bool WindowedControl::WmSetCursor(int hit_code, base::Point client) {
 
 void WindowedControl::WmCancelMode() {
   Guarded([&] {
-    Control* holder = CaptureHolderHere();
-    (holder != nullptr ? holder : this)->CancelMode();
+    if (Control* holder = CaptureHolderHere()) holder->CancelMode();
   });
 }
 
@@ -508,7 +497,9 @@ void FlatButton::MouseUp(const MouseArgs& args) {
 // ---- Form --------------------------------------------------------------------
 
 Form::Form(std::string name)
-    : WindowedControl(std::move(name)), scale_(Os().PrimaryMonitor().dpi) {}
+    : WindowedControl(std::move(name)),
+      primary_scale_(Os().PrimaryMonitor().dpi),
+      scale_(primary_scale_) {}
 
 Form::~Form() {
   // Children go first, the last created first, each with its window.
@@ -516,7 +507,7 @@ Form::~Form() {
 }
 
 void Form::SetBounds(int left, int top, int width, int height) {
-  start_ = Scale(Os().PrimaryMonitor().dpi).Of(base::Point{left, top});
+  start_ = primary_scale_.Of(base::Point{left, top});
   WindowedControl::SetBounds(left, top, width, height);
 }
 
@@ -572,21 +563,13 @@ void Form::ChangeScale(const Scale& scale) {
   ApplyScale(scale_);
   // Fonts of the old sizes are of no more use.
   Os().ReleaseFonts();
-  std::vector<Control*> controls{this};
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    Control* c = controls[i];
-    if (c->Windowed() && static_cast<WindowedControl*>(c)->HasWindow()) {
-      static_cast<WindowedControl*>(c)->Window()->Invalidate();
-    }
-    controls.insert(controls.end(), c->Controls().begin(), c->Controls().end());
-  }
+  Window()->Invalidate();
   on_scale_changed();
 }
 
 void Form::CreateParams(platform::WindowParams& params) {
   FitOnMonitor();
   params.parent = nullptr;
-  params.owner = nullptr;
   params.bounds = BoundsRect();
   params.style = platform::style::kClipSiblings | platform::style::kClipChildren;
   if (border_style == BorderStyle::kNone) {
@@ -610,7 +593,7 @@ void Form::RunCreateEvent() {
 void Form::PaintWindow(Canvas& canvas) { canvas.FillRect(ClientRect(), Background()); }
 
 void Form::Show() {
-  if (!HasWindow()) CreateWindows();
+  MakeWindow();
   if (Window()->IsVisible()) return;
   Guarded([&] { on_show(); });
   Window()->Show(true);

@@ -119,8 +119,9 @@ class Control {
 
   // Paints a non-windowed control onto its host's canvas.
   virtual void Paint(Canvas& /*canvas*/) {}
-  // Paints the non-windowed children, each before its own children.
-  void PaintChildren(Canvas& canvas);
+  // Paints the non-windowed children that meet `area` of the host, each
+  // before its own children.
+  void PaintChildren(Canvas& canvas, const base::Rect& area);
   // The topmost visible non-windowed descendant at a point of the host's
   // client area, searched through non-windowed children only; or null.
   Control* ControlAt(base::Point in_host) const;
@@ -150,9 +151,8 @@ class Control {
   virtual void Place(const base::Rect& r);
   // The window the control is drawn on exists now (its own, or its host's).
   virtual void WindowCreated() {}
-  // Creates the windows of the windowed descendants, parents first, and
-  // tells the others that their host's window exists.
-  void CreateChildWindows();
+  // Tells the descendants drawn on the window, parents first, that it exists.
+  void TellChildrenWindowCreated();
   // Hands `host` the hints of the non-windowed descendants drawn on it.
   void RegisterChildHints(platform::NativeWindow& host) const;
 
@@ -179,9 +179,8 @@ class WindowedControl : public Control {
   bool Windowed() const override { return true; }
   platform::NativeWindow* Window() const { return window_.get(); }
   bool HasWindow() const { return window_ != nullptr; }
-  // Creates the native window of this control and of its windowed
-  // descendants, parents first.
-  void CreateWindows();
+  // Creates the native window, once; the controls drawn on it hear of it.
+  void MakeWindow();
 
   void Invalidate() override;
   void InvalidateRect(const base::Rect& r);
@@ -190,8 +189,8 @@ class WindowedControl : public Control {
   void Place(const base::Rect& r) override;
   void ApplyScale(const Scale& scale) override;
   // The parameters the native window is created with; derived classes may
-  // adjust them after calling the base.
-  virtual void CreateParams(platform::WindowParams& params);
+  // adjust them after calling their base.
+  virtual void CreateParams(platform::WindowParams& params) = 0;
   // Paints the control's own face; the non-windowed children follow.
   virtual void PaintWindow(Canvas& /*canvas*/) {}
   // Non-client hit test; the default keeps the system's answer.
@@ -283,7 +282,6 @@ class PaintBox : public Control {
  public:
   using Control::Control;
   PixelBuffer& Buffer() { return *buffer_; }
-  bool BufferAllocated() const { return buffer_ != nullptr; }
   void Paint(Canvas& canvas) override;
 
  protected:
@@ -401,6 +399,8 @@ class Form : public WindowedControl {
   void FitOnMonitor();
 
   std::vector<std::unique_ptr<Control>> owned_;
+  // The primary monitor's scale when the form was made: its start place's.
+  const Scale primary_scale_;
   Scale scale_;
   // Where the form's window is to be made, on the screen.
   base::Point start_;

@@ -30,7 +30,6 @@ inline constexpr std::uint32_t kClipSiblings = 0x04000000u;
 inline constexpr std::uint32_t kClipChildren = 0x02000000u;
 inline constexpr std::uint32_t kCaption = 0x00C00000u;
 inline constexpr std::uint32_t kBorder = 0x00800000u;
-inline constexpr std::uint32_t kDlgFrame = 0x00400000u;
 inline constexpr std::uint32_t kSysMenu = 0x00080000u;
 inline constexpr std::uint32_t kMinimizeBox = 0x00020000u;
 }  // namespace style
@@ -126,6 +125,11 @@ class Surface {
   // The 32-bit pixels (alpha, red, green, blue; row 0 at the top) of a pixel
   // buffer; null for other surfaces.
   virtual std::uint32_t* Pixels() { return nullptr; }
+  // For a window being painted, the part to paint: drawing elsewhere is
+  // clipped away. Other surfaces: all of them.
+  virtual Rect PaintArea() const { return kEverywhere; }
+
+  static constexpr Rect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 };
 
 class NativeWindow;
@@ -168,7 +172,6 @@ class WindowListener {
 
 struct WindowParams {
   NativeWindow* parent = nullptr;  // set: a child window; bounds are in its client area
-  NativeWindow* owner = nullptr;   // for top-level windows
   Rect bounds;                     // screen coordinates for a top-level window
   std::uint32_t style = 0;
   std::uint32_t ex_style = 0;

@@ -157,7 +157,7 @@ MainWindow::MainWindow() : Form("main_window") {
 
   // The window is made, still hidden, once the layout is complete; the
   // creation event follows at the end of the construction.
-  CreateWindows();
+  MakeWindow();
   RunCreateEvent();
 }
 

@@ -59,11 +59,11 @@ class SimScreenSurface final : public MemorySurface {
 
 namespace {
 
-// Bitmaps and pixel buffers of the desktop count themselves while they live.
+// Pixel buffers of the desktop count themselves while they live.
 class CountedSurface final : public MemorySurface {
  public:
-  CountedSurface(int width, int height, bool argb, std::shared_ptr<int> live)
-      : MemorySurface(width, height, argb), live_(std::move(live)) {
+  CountedSurface(int width, int height, std::shared_ptr<int> live)
+      : MemorySurface(width, height, /*argb=*/true), live_(std::move(live)) {
     ++*live_;
   }
   ~CountedSurface() override { --*live_; }
@@ -179,10 +179,7 @@ SimWindow* SimDesktop::WindowAt(Point p) const {
 
 ColorRef SimDesktop::ScreenPixel(Point p) const {
   if (!OnAnyMonitor(p)) return base::kInvalidColor;
-  if (const SimWindow* window = WindowAt(p)) {
-    const Rect r = window->ScreenRect();
-    return window->ClientPixel({p.x - r.left, p.y - r.top});
-  }
+  if (const SimWindow* window = WindowAt(p)) return window->ClientPixel(window->ToClient(p));
   return pattern_(p);
 }
 
@@ -259,11 +256,8 @@ void SimDesktop::DispatchMove() {
     }
     SetHover(target);
   }
-  const Rect r = target->ScreenRect();
-  target->listener_.OnMouse({MouseAction::kMove,
-                             MouseButton::kLeft,
-                             {pointer_.x - r.left, pointer_.y - r.top},
-                             HeldKeys()});
+  target->listener_.OnMouse(
+      {MouseAction::kMove, MouseButton::kLeft, target->ToClient(pointer_), HeldKeys()});
 }
 
 void SimDesktop::DispatchButton(MouseButton button, bool down) {
@@ -293,9 +287,7 @@ void SimDesktop::DispatchButton(MouseButton button, bool down) {
     quick_press_ = false;
     last_press_window_ = target;
   }
-  const Rect r = target->ScreenRect();
-  target->listener_.OnMouse(
-      {action, button, {pointer_.x - r.left, pointer_.y - r.top}, HeldKeys()});
+  target->listener_.OnMouse({action, button, target->ToClient(pointer_), HeldKeys()});
 }
 
 void SimDesktop::PaintInvalid() {
@@ -526,7 +518,7 @@ std::unique_ptr<Surface> SimDesktop::CreatePixelBuffer(int width, int height) {
     return nullptr;
   }
   if (pixel_buffers_until_refused_ > 0) --pixel_buffers_until_refused_;
-  return std::make_unique<CountedSurface>(width, height, true, live_surfaces_);
+  return std::make_unique<CountedSurface>(width, height, live_surfaces_);
 }
 
 bool SimDesktop::Failing(ClipboardStep step) {
@@ -664,10 +656,6 @@ Rect SimWindow::ScreenRect() const {
   return Rect::FromSize(origin.x, origin.y, bounds_.Width(), bounds_.Height());
 }
 
-bool SimWindow::Showing() const {
-  return visible_ && !minimized_ && (parent_ == nullptr || parent_->Showing());
-}
-
 void SimWindow::Show(bool visible) {
   desktop_.Log(visible ? "ShowWindow" : "HideWindow");
   if (visible_ == visible) return;
@@ -724,7 +712,6 @@ ColorRef SimWindow::ClientPixel(Point client) const { return buffer_->GetPixel(c
 
 void SimWindow::Paint() {
   invalid_ = false;
-  ++paints_;
   listener_.OnPaint(*buffer_);
 }
 

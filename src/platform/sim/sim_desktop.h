@@ -113,7 +113,7 @@ class SimDesktop final : public Platform {
   // Cursors made and not yet destroyed; destroy calls for ids that were not.
   int LiveCursors() const { return static_cast<int>(cursors_.size()); }
   int StrayCursorDestroys() const { return stray_cursor_destroys_; }
-  // Bitmaps and pixel buffers handed out and not yet destroyed.
+  // Pixel buffers handed out and not yet destroyed.
   int LiveSurfaces() const { return *live_surfaces_; }
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
@@ -289,8 +289,6 @@ class SimWindow final : public NativeWindow {
   std::string HintAt(Point client) const;
   bool IsApplicationWindow() const { return application_window_; }
   SimWindow* Parent() const { return parent_; }
-  bool Invalid() const { return invalid_; }
-  int Paints() const { return paints_; }
   // For tests: every area of the client that the program asks to repaint
   // from now on, in order.
   void RecordInvalidations() {
@@ -298,8 +296,6 @@ class SimWindow final : public NativeWindow {
     invalidated_.clear();
   }
   const std::vector<Rect>& Invalidations() const { return invalidated_; }
-  // Whether it and all its parents are shown.
-  bool Showing() const;
   // The pixel the window last painted at a client point.
   ColorRef ClientPixel(Point client) const;
   Rect ScreenRect() const;
@@ -327,7 +323,6 @@ class SimWindow final : public NativeWindow {
   bool invalid_ = true;
   bool recording_invalidations_ = false;
   std::vector<Rect> invalidated_;
-  int paints_ = 0;
   int dpi_ = 96;
   std::vector<std::pair<Rect, std::string>> hints_;
   std::unique_ptr<Surface> buffer_;

@@ -35,6 +35,9 @@ class DcSurface : public Surface {
 
   HDC dc() const noexcept { return dc_; }
   void Bind(HDC dc) noexcept { dc_ = dc; }
+  // For a paint context: the part of the window to paint.
+  void SetPaintArea(const RECT& r) noexcept { paint_area_ = {r.left, r.top, r.right, r.bottom}; }
+  Rect PaintArea() const override { return paint_area_; }
 
   void FillRect(const Rect& r, ColorRef color) override;
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
@@ -51,6 +54,7 @@ class DcSurface : public Surface {
  private:
   FontCache* fonts_;
   HDC dc_;
+  Rect paint_area_ = kEverywhere;
 };
 
 // A bitmap selected into a memory context of its own; both are owned.
@@ -209,19 +213,15 @@ class Win32Platform final : public Platform {
   // be used.
   bool LoadCommonControls() noexcept;
   // The system's loop that moves a window by its title starts or ends.
-  void OnMoveLoop(bool running) noexcept { in_move_loop_ = running; }
+  void OnMoveLoop(bool running) noexcept;
   // Under Wine: whether a client button-up is the one that ends that loop.
-  bool IsMoveLoopRelease(UINT message) const noexcept {
-    return wine_drag_ != nullptr && in_move_loop_ &&
-           (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
-  }
+  bool IsMoveLoopRelease(UINT message) const noexcept;
 
  private:
   void Dispatch(const MSG& msg);
 
   // Null without the assistance.
   std::unique_ptr<WineDragAssist> wine_drag_;
-  bool in_move_loop_ = false;
   FontCache fonts_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a

@@ -123,6 +123,8 @@ class PaintDc {
   ~PaintDc() { ::EndPaint(hwnd_, &paint_); }
 
   HDC Get() const noexcept { return dc_; }
+  // The part of the window to paint.
+  const RECT& Area() const noexcept { return paint_.rcPaint; }
 
  private:
   HWND hwnd_;

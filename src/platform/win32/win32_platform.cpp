@@ -111,6 +111,14 @@ void Win32Platform::PostQuit(int exit_code) {
   ::PostQuitMessage(exit_code);
 }
 
+void Win32Platform::OnMoveLoop(bool running) noexcept {
+  if (wine_drag_) wine_drag_->MoveLoop(running);
+}
+
+bool Win32Platform::IsMoveLoopRelease(UINT message) const noexcept {
+  return wine_drag_ && wine_drag_->SwallowsRelease(message);
+}
+
 bool Win32Platform::LoadCommonControls() noexcept {
   // Loaded by name rather than imported: loading the library registers all
   // its window classes, which would delay the first paint, and only the

@@ -52,7 +52,6 @@ bool Win32Window::Create(const WindowParams& params, ATOM window_class) {
     parent = static_cast<Win32Window*>(params.parent)->hwnd();
     style |= WS_CHILD | WS_CLIPSIBLINGS;
   } else {
-    if (params.owner) parent = static_cast<Win32Window*>(params.owner)->hwnd();
     // Top-level windows start hidden: the framework shows them when ready.
     style &= ~static_cast<DWORD>(WS_VISIBLE);
   }
@@ -125,6 +124,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_PAINT: {
       const PaintDc paint(hwnd);
       DcSurface surface(platform_.fonts(), paint.Get());
+      surface.SetPaintArea(paint.Area());
       listener_.OnPaint(surface);
       return 0;
     }
@@ -142,8 +142,6 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-      ReportMouse(message, wparam, lparam);
-      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
@@ -202,11 +200,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
-  // NOTE: WM_ENTERSIZEMOVE under Wine: the release that ends a move by the
-  // title comes inside the move loop as a client button-up, routed by the
-  // windows' places before the move; at some scales that is the swatch, whose
-  // release would send the pointer back to where the last drag began. On
-  // Windows the loop keeps it.
+  // The release that ends a move by the title under Wine (win32_wine_drag.h).
   if (platform_.IsMoveLoopRelease(message)) return;
   for (const MouseMessage& m : kMouseMessages) {
     if (m.message != message) continue;

@@ -101,9 +101,9 @@ void WineDragAssist::ClipAwayFrom(POINT pointer) noexcept {
   // holds no grab; the clip leaves out one row or column at an edge. So that the pointer can
   // still reach every pixel, the edge left out is the one farthest from the pointer, and
   // another once the pointer comes near it.
-  const RECT screen = VirtualScreen();
-  left_out_ = FarthestEdge(pointer, screen);
-  clip_.Set(ScreenWithout(left_out_, screen));
+  clipped_screen_ = VirtualScreen();
+  left_out_ = FarthestEdge(pointer, clipped_screen_);
+  clip_.Set(ScreenWithout(left_out_, clipped_screen_));
 }
 
 void WineDragAssist::BeforeJump(POINT target) noexcept {
@@ -143,8 +143,8 @@ void WineDragAssist::AfterCapture(HWND owner) noexcept {
 void WineDragAssist::AfterReleaseCapture() noexcept { clip_.Clear(); }
 
 void WineDragAssist::CaptureChanged(HWND new_owner) noexcept {
-  // The capture passing between windows of the program (the pressed swatch hands it to the
-  // form) keeps the clip; the capture going elsewhere or nowhere ends it.
+  // The capture passing between windows of the program keeps the clip; the capture going
+  // elsewhere or nowhere ends it.
   if (!platform_.FromHwnd(new_owner)) clip_.Clear();
 }
 
@@ -156,7 +156,7 @@ void WineDragAssist::MessageDispatched(const MSG& msg) noexcept {
     clip_.Clear();
     return;
   }
-  if (msg.message == WM_MOUSEMOVE && DistanceTo(left_out_, msg.pt, VirtualScreen()) < kNearEdge) {
+  if (msg.message == WM_MOUSEMOVE && DistanceTo(left_out_, msg.pt, clipped_screen_) < kNearEdge) {
     ClipAwayFrom(msg.pt);
   }
 }

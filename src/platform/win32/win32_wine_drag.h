@@ -63,6 +63,17 @@ class WineDragAssist {
   void CaptureChanged(HWND new_owner) noexcept;
   // `msg` has been dispatched.
   void MessageDispatched(const MSG& msg) noexcept;
+  // The system's loop that moves a window by its title starts or ends.
+  void MoveLoop(bool running) noexcept { in_move_loop_ = running; }
+  // NOTE: WM_ENTERSIZEMOVE under Wine: the release that ends a move by the title comes inside
+  // the move loop as a client button-up, at the pointer's place in the window before the move,
+  // where it would reach whatever control lay there (one whose release ends a drag would send
+  // the pointer back to where the last drag began). On Windows the loop keeps it. Whether
+  // `message` is that release, which is not to be reported.
+  bool SwallowsRelease(UINT message) const noexcept {
+    return in_move_loop_ &&
+           (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
+  }
 
  private:
   bool CaptureIsOurs() const noexcept;
@@ -74,8 +85,10 @@ class WineDragAssist {
   const Win32Platform& platform_;
   PointerClip clip_;
   Edge left_out_ = Edge::kRight;  // the edge that the clip leaves out
+  RECT clipped_screen_{};         // the virtual screen when the clip was set
   // The pointer jumped since the last message was dispatched.
   bool jumped_ = false;
+  bool in_move_loop_ = false;
 };
 
 }  // namespace platform::win32
