@@ -16,9 +16,12 @@
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "process_probe.h"
+#include "stats.h"
 #include "window/main_window.h"
 
 namespace {
+
+using bench::Median;
 
 using Clock = std::chrono::steady_clock;
 using Floor = bench::OneReadFloor;
@@ -29,11 +32,6 @@ constexpr int kPictureLeft = 500;
 constexpr int kPictureTop = 300;
 constexpr int kPointerX = kPictureLeft + 100;
 constexpr int kPointerY = kPictureTop + 100;
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 struct Contender {
   const char* name;

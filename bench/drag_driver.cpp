@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "e2e/program.h"
+#include "stats.h"
 
 namespace bench {
 namespace {
@@ -63,11 +64,6 @@ double WaitForView(e2e::XDesktop& desktop, const Image& expected, Clock::time_po
     if (now > deadline) return -1;
     std::this_thread::sleep_for(kPollStep);
   }
-}
-
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-  return sorted[std::min(at, sorted.size() - 1)];
 }
 
 }  // namespace
@@ -150,11 +146,10 @@ Latency PrintLatency(const char* name, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (const double m : ms) sum += m;
-  const Latency latency{Percentile(ms, 0.5), sum / static_cast<double>(ms.size())};
+  const Latency latency{Quantile(ms, 0.5), sum / static_cast<double>(ms.size())};
   std::printf(
       "%s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, mean %.2f ms (%zu moves)\n", name,
-      latency.median, Percentile(ms, 0.9), Percentile(ms, 0.99), ms.back(), latency.mean,
-      ms.size());
+      latency.median, Quantile(ms, 0.9), Quantile(ms, 0.99), ms.back(), latency.mean, ms.size());
   return latency;
 }
 

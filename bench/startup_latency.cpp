@@ -41,10 +41,13 @@
 
 #include "e2e/program.h"
 #include "e2e/x_desktop.h"
+#include "stats.h"
 #include "wine_desktop.h"
 
 namespace {
 
+using bench::Median;
+using bench::Quantile;
 using Clock = std::chrono::steady_clock;
 namespace layout = e2e::layout;
 
@@ -78,16 +81,6 @@ std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe) {
     std::this_thread::sleep_for(kPollStep);
   }
 }
-
-// The value below which `fraction` of the samples lie.
-double Quantile(std::vector<double> samples, double fraction) {
-  std::sort(samples.begin(), samples.end());
-  const auto at =
-      static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-  return samples[at];
-}
-
-double Median(const std::vector<double>& samples) { return Quantile(samples, 0.5); }
 
 // One start of startup_steps.exe (see there), placed on the harness's clock:
 // from the fork to the process's creation, its steps, and from its last

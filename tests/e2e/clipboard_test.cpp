@@ -51,12 +51,10 @@ class ClipboardTest : public TintovaTest {
   const Point kHexCentre = parts::HexButton().Center();
 
   testing::AssertionResult CursorBecomes(CursorKind kind, const char* why) {
-    std::string faults;
-    if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
-      return testing::AssertionSuccess();
+    if (auto shown = e2e::CursorBecomes(desktop_, kind); !shown) {
+      return testing::AssertionFailure() << why << ": " << shown.message();
     }
-    return testing::AssertionFailure()
-           << why << ": the cursor is not " << NameOf(kind) << ":" << faults;
+    return testing::AssertionSuccess();
   }
 
   // One drag pick from the swatch to a point of the pattern that has `colour`.

@@ -198,4 +198,12 @@ std::string CursorFaults(const CursorImage& cursor, CursorKind kind) {
   return kind == CursorKind::kPick ? PickFaults(cursor) : DragFaults(cursor);
 }
 
+testing::AssertionResult CursorBecomes(XDesktop& desktop, CursorKind kind) {
+  std::string faults;
+  if (WaitFor([&] { return (faults = CursorFaults(desktop.Cursor(), kind)).empty(); })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
+}
+
 }  // namespace e2e

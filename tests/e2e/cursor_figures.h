@@ -2,6 +2,8 @@
 // at 96 DPI pixel by pixel against their figures, at other scales by what they must do.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "e2e/x_desktop.h"
@@ -28,5 +30,8 @@ int SystemCursorSize();
 // - The drag cursor at any scale: the system's size, a fully transparent square of exactly N x N
 //   pixels (black all round it) with the hotspot on its pixel (c, c).
 std::string CursorFaults(const CursorImage& cursor, CursorKind kind);
+
+// Waits, for a bounded time, until the X cursor is a figure of `kind`.
+testing::AssertionResult CursorBecomes(XDesktop& desktop, CursorKind kind);
 
 }  // namespace e2e

@@ -83,11 +83,7 @@ testing::AssertionResult DragTest::PointerComesTo(Point p, const char* why) {
 }
 
 testing::AssertionResult DragTest::CursorBecomes(CursorKind kind) {
-  std::string faults;
-  if (WaitFor([&] { return (faults = CursorFaults(desktop_.Cursor(), kind)).empty(); })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the X cursor is not " << NameOf(kind) << ":" << faults;
+  return e2e::CursorBecomes(desktop_, kind);
 }
 
 testing::AssertionResult DragTest::ShowsSampleAt(const Image& pattern, Point p) {

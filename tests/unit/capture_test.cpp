@@ -111,10 +111,6 @@ TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
   EXPECT_TRUE(sim.Boxes().empty());
 }
 
-int CountOf(const std::vector<std::string>& calls, const char* call) {
-  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
 // Each sample reads the screen once; a drag takes the screen at its first
 // sample and holds it until it ends, whichever way it ends.
 enum class DragEnd : std::uint8_t { kRelease, kCaptureTaken, kCancelMode, kClose };

@@ -81,7 +81,7 @@ TEST_F(ClipboardTest, OnlyALeftClickReleasedOverTheButtonCopies) {
   sim.Press();
   sim.Release();
   const auto calls = ClipboardCalls(sim.Calls());
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetClipboardData"), 2);
+  EXPECT_EQ(CountOf(calls, "SetClipboardData"), 2);
 }
 
 struct Fault {

@@ -26,9 +26,7 @@ std::string HexOf(ColorRef c) {
 class FaultTest : public TintovaTest {
  protected:
   Point Swatch() { return CenterOf(form().swatch); }
-  int Samples() {
-    return static_cast<int>(std::count(sim.Calls().begin(), sim.Calls().end(), "ScreenRead"));
-  }
+  int Samples() { return CountOf(sim.Calls(), "ScreenRead"); }
 
   void ExpectNothingHeld() {
     EXPECT_EQ(sim.ScreenContextsHeld(), 0);
@@ -541,7 +539,7 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
   EXPECT_EQ(sim.ExitCode(), 0);
   // A second close request before the loop ends releases nothing again, and
   // the window stays on the screen until the loop ends.
-  EXPECT_EQ(std::count(sim.Calls().begin(), sim.Calls().end(), "PostQuitMessage"), 1);
+  EXPECT_EQ(CountOf(sim.Calls(), "PostQuitMessage"), 1);
   EXPECT_TRUE(form().Window()->IsVisible());
   EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
   EXPECT_EQ(tintova::g_main_window->picker().Square(), nullptr);

@@ -652,7 +652,7 @@ class Program {
               : shown == pick_cursor_     ? Shape::kPick
               : shown == drag_cursor_     ? Shape::kDrag
                                           : Shape::kOther;
-    for (const std::string& call : sim_.Calls()) o.samples += call == "ScreenRead" ? 1 : 0;
+    o.samples = CountOf(sim_.Calls(), "ScreenRead");
     return o;
   }
 

@@ -399,7 +399,7 @@ TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   sim.Press();
   sim.Release();
   const auto calls = PickCalls(sim.Calls());
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ScreenRead"), 2);
+  EXPECT_EQ(CountOf(calls, "ScreenRead"), 2);
   EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
   EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +31,11 @@ inline ColorRef UniqueColor(Point p) {
   const int y = p.y + 2048;
   return base::Rgb(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                    static_cast<std::uint8_t>(((x >> 8) & 0xF) | ((y >> 8) << 4)));
+}
+
+// How often `call` is among `calls`.
+inline int CountOf(const std::vector<std::string>& calls, const char* call) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
 // The calls of `calls` that are among `kept`, in their order.

@@ -156,9 +156,7 @@ class TwoMonitorPickTest : public testing::Test {
   testing::AssertionResult PressOnSwatch() {
     if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
     held_.emplace(desktop_.Press());
-    if (WaitFor([&] { return CursorFaults(desktop_.Cursor(), CursorKind::kDrag).empty(); })) {
-      return testing::AssertionSuccess();
-    }
+    if (CursorBecomes(desktop_, CursorKind::kDrag)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no drag cursor after the press on the swatch";
   }
 
