@@ -49,11 +49,27 @@ std::string MonitorLines(const Monitors& monitors) {
   return lines.str();
 }
 
-// The monitors as Wine's programs see them now, in monitors.exe's lines.
+// The monitors as Wine's programs see them now, in monitors.exe's lines, or why it could not
+// tell. NOTE: while Wine's desktop process rewrites its list of display devices (as it starts, or
+// after a change of monitors), a program's enumeration can fail; callers poll.
 std::string WineMonitorLines() {
-  std::string text = RunHelper("monitors.exe");
-  std::erase(text, '\r');  // a Win32 program's text output ends its lines with CR LF
-  return text;
+  try {
+    std::string text = RunHelper("monitors.exe");
+    std::erase(text, '\r');  // a Win32 program's text output ends its lines with CR LF
+    return text;
+  } catch (const std::runtime_error& failure) {
+    return std::string(failure.what()) + "\n";
+  }
+}
+
+// Polls until Wine's programs see `monitors`.
+testing::AssertionResult WineSees(const Monitors& monitors) {
+  const std::string expected = MonitorLines(monitors);
+  std::string seen;
+  if (WaitFor([&] { return (seen = WineMonitorLines()) == expected; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "Wine sees the monitors\n" << seen << "not\n" << expected;
 }
 
 // The colour of every X pixel in the patterns: its own, never black.
@@ -102,8 +118,7 @@ class TwoMonitorPickTest : public testing::Test {
   static constexpr Point kRestingPoint = ToX(Point{900, 700});
 
   void SetUp() override {
-    ASSERT_EQ(WineMonitorLines(), MonitorLines(kTwoMonitors))
-        << "Wine does not see the two monitors of this desktop";
+    ASSERT_TRUE(WineSees(kTwoMonitors)) << "on this desktop";
     ASSERT_TRUE(MovePointerTo(kRestingPoint));
     for (const Rect& area : kPatternAreas) {
       const Image image = PatternOver(area);
@@ -246,16 +261,6 @@ bool RunXrandr(const std::vector<std::string>& args) {
   argv.insert(argv.end(), args.begin(), args.end());
   ChildProcess xrandr(argv);
   return xrandr.WaitForExit(std::chrono::seconds(10)) == kExitedWithZero;
-}
-
-// Polls until Wine's programs see `monitors`.
-testing::AssertionResult WineSees(const Monitors& monitors) {
-  const std::string expected = MonitorLines(monitors);
-  std::string seen;
-  if (WaitFor([&] { return (seen = WineMonitorLines()) == expected; })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "Wine sees the monitors\n" << seen << "not\n" << expected;
 }
 
 // The second monitor shrunk while this lives; the desktop's own layout back afterwards, as the
