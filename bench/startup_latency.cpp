@@ -18,7 +18,7 @@
 // programs are, its steps placed between the fork and the red swatch on the
 // screen: medians per step.
 //
-// Usage: startup_latency [RUNS] (per program and state, default 15).
+// Usage: startup_latency [RUNS] (per program and state, default 12).
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
