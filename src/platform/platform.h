@@ -176,7 +176,9 @@ struct WindowParams {
   std::uint32_t style = 0;
   std::uint32_t ex_style = 0;
   std::string text;
-  bool is_application_window = false;  // carries the task-list entry and the program icon
+  // Carries the task-list entry and the program icon. Win32 gives both to any unowned top-level
+  // window (the icon from the window class); the simulated desktop gives them by this flag.
+  bool is_application_window = false;
 };
 
 // A window of the system: top-level or child. Destroying the object destroys
