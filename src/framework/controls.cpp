@@ -114,14 +114,10 @@ base::Rect Control::DesignInForm() const {
   return design_.Offset(origin.x, origin.y);
 }
 
-base::Point Control::PlaceInForm() const {
-  if (parent_ == nullptr) return {};
-  const base::Point origin = parent_->PlaceInForm();
-  return {origin.x + bounds_.left, origin.y + bounds_.top};
-}
-
 base::Rect Control::ScaledPlace(const Scale& scale) const {
-  const base::Point parent = parent_ != nullptr ? parent_->PlaceInForm() : base::Point{};
+  // Where the parent lies in the form: in its host, unless it is the form.
+  const base::Point parent =
+      parent_ != nullptr && !parent_->Windowed() ? parent_->RectInHost().TopLeft() : base::Point{};
   return scale.Edges(DesignInForm()).Offset(-parent.x, -parent.y);
 }
 
@@ -257,19 +253,22 @@ void WindowedControl::RegisterHints() {
   RegisterChildHints(*window_);
 }
 
+bool WindowedControl::RepaintRequested(const base::Rect& r) const {
+  return std::any_of(areas_requested_.begin(), areas_requested_.end(),
+                     [&](const base::Rect& requested) { return requested.Intersect(r) == r; });
+}
+
 void WindowedControl::Invalidate() {
   // One request until the repaint: a fast drag asks at every move.
-  if (window_ == nullptr || repaint_requested_) return;
-  repaint_requested_ = true;
+  constexpr base::Rect kWholeWindow = platform::Surface::kEverywhere;
+  if (window_ == nullptr || RepaintRequested(kWholeWindow)) return;
+  areas_requested_.assign(1, kWholeWindow);
   window_->Invalidate();
 }
 
 void WindowedControl::InvalidateRect(const base::Rect& r) {
   // The controls drawn on the window ask at every move of a fast drag too.
-  if (window_ == nullptr || repaint_requested_) return;
-  for (const base::Rect& requested : areas_requested_) {
-    if (requested.Intersect(r) == r) return;
-  }
+  if (window_ == nullptr || RepaintRequested(r)) return;
   areas_requested_.push_back(r);
   window_->InvalidateRect(r);
 }
@@ -291,7 +290,6 @@ void WindowedControl::ApplyScale(const Scale& scale) {
 int WindowedControl::NCHitTest(base::Point /*screen*/, int default_code) { return default_code; }
 
 void WindowedControl::WmPaint(platform::Surface& surface) {
-  repaint_requested_ = false;
   areas_requested_.clear();
   Guarded([&] {
     Canvas canvas(&surface, CurrentScale());

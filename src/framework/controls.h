@@ -143,10 +143,8 @@ class Control {
   virtual base::Rect ScaledPlace(const Scale& scale) const;
   // Moves the control, then its children, to their places at `scale`.
   virtual void ApplyScale(const Scale& scale);
-  // The layout rectangle in the form's client area, and where the control
-  // lies in it now.
+  // The layout rectangle in the form's client area.
   base::Rect DesignInForm() const;
-  base::Point PlaceInForm() const;
   // Puts the control at `r` in its parent's client area.
   virtual void Place(const base::Rect& r);
   // The window the control is drawn on exists now (its own, or its host's).
@@ -252,14 +250,15 @@ class WindowedControl : public Control {
   void SetHover(Control* control);
   // The control that holds the capture through this window, if any.
   Control* CaptureHolderHere() const;
+  // Whether an area asked for since the last paint holds all of `r`.
+  bool RepaintRequested(const base::Rect& r) const;
 
   Listener listener_;
 
   std::unique_ptr<platform::NativeWindow> window_;
   Control* hover_ = nullptr;
-  // What the window has asked the system to repaint since its last paint:
-  // all of it, or these areas.
-  bool repaint_requested_ = false;
+  // What the window has asked the system to repaint since its last paint
+  // (all of it: one area that holds everything).
   std::vector<base::Rect> areas_requested_;
 };
 

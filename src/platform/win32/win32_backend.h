@@ -73,10 +73,12 @@ class MemorySurface final : public DcSurface {
 };
 
 // The whole screen as AcquireScreen hands it out: the platform keeps a few
-// and binds one to a fresh screen context per acquisition.
+// and binds one to a fresh screen context per acquisition. All of them read
+// through the platform's one monitor layout.
 class ScreenContextSurface final : public DcSurface {
  public:
-  explicit ScreenContextSurface(FontCache& fonts) noexcept : DcSurface(fonts, nullptr) {}
+  ScreenContextSurface(FontCache& fonts, MonitorLayout& monitors) noexcept
+      : DcSurface(fonts, nullptr), monitors_(monitors) {}
   bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
   bool Acquire() noexcept;
   void Release() noexcept;
@@ -87,7 +89,7 @@ class ScreenContextSurface final : public DcSurface {
  private:
   WindowDc screen_dc_;
   // Brought up to date at every read: a drag holds one context for all its reads.
-  mutable MonitorLayout monitors_;
+  MonitorLayout& monitors_;
 };
 
 class Win32Platform;
@@ -223,6 +225,7 @@ class Win32Platform final : public Platform {
   // Null without the assistance.
   std::unique_ptr<WineDragAssist> wine_drag_;
   FontCache fonts_;
+  MonitorLayout monitors_;
   std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a
   // modal loop of the system swallowed the quit message.

@@ -37,7 +37,7 @@ Win32Platform::Win32Platform(bool wine_drag_assist) {
   ::ImmDisableIME(static_cast<DWORD>(-1));
   if (wine_drag_assist) wine_drag_ = std::make_unique<WineDragAssist>(*this);
   screens_.reserve(kScreenSlots);
-  for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_);
+  for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_, monitors_);
 
   // The class icons are what the task list and the window manager show;
   // they are shared, so never destroyed.
