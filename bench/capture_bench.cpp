@@ -1,6 +1,6 @@
 // Wall time of one sample of the real window during a drag (framework,
 // Picker::SampleDuringDrag, the Win32 backend) against the bare platform
-// calls of a sample, over a still picture: the two-read capture the program makes today, and the
+// calls of a sample, over a still picture: the earlier two-read capture, and the
 // least one sample can do (one block copy of the square), with the screen's context taken per
 // sample and kept for the whole run. Prints the medians and the program's ratio to each.
 #include <algorithm>
@@ -64,9 +64,8 @@ bool SamePicture(Floor& floor) {
     }
   }
   // The swatch holds a colour value 0x00BBGGRR; the buffer 0x00RRGGBB.
-  const auto swatch = static_cast<std::uint32_t>(tintova::g_main_window->swatch->Background());
-  const std::uint32_t rgb = ((swatch & 0xFF) << 16) | (swatch & 0xFF00) | ((swatch >> 16) & 0xFF);
-  return rgb == floor.Swatch();
+  const auto swatch = static_cast<base::ColorRef>(tintova::g_main_window->swatch->Background());
+  return base::ToArgb(swatch, 0) == floor.Swatch();
 }
 
 }  // namespace

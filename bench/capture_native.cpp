@@ -1,5 +1,5 @@
 // The cost of one capture on the simulated desktop, natively, with Google
-// Benchmark: MainWindow::Capture against the bare platform calls of one capture
+// Benchmark: Picker::Sample against the bare platform calls of one capture
 // (the difference is the framework's and the program's own work), and a
 // whole pointer move of a drag (routing, capture, repaint). Every benchmark
 // also reports the heap allocations per iteration, counted by replacing the

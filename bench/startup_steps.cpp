@@ -242,7 +242,8 @@ int RunMinimal(const std::vector<std::string>& options) {
   const UniqueOwnedHwnd window(bench::CreateMinimalWindow(instance, registered.Get()));
   watch.Lap("create-window");
   if (Has(options, "icon")) {
-    // What the program's window gets: its icon in both sizes.
+    // The program's icon in both sizes, set on the window (Tintova's window
+    // takes them from its class instead).
     const auto big = reinterpret_cast<LPARAM>(::LoadIconA(instance, "MAINICON"));
     const auto small = reinterpret_cast<LPARAM>(
         ::LoadImageA(instance, "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
@@ -253,7 +254,7 @@ int RunMinimal(const std::vector<std::string>& options) {
   }
   std::vector<UniqueOwnedHwnd> children;
   if (Has(options, "children")) {
-    // As many child windows as Tintova's form has.
+    // As many child windows as Tintova's form had.
     for (int i = 0; i < 6; ++i) {
       children.emplace_back(::CreateWindowExA(0, MAKEINTATOM(registered.Get()), "",
                                               WS_CHILD | WS_VISIBLE, i * 20, 20, 18, 18,
