@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -76,13 +75,6 @@ Image MakePattern() {
     }
   }
   return image;
-}
-
-std::string InWinBuild(const std::string& path) {
-  const char* dir = std::getenv("TINTOVA_WIN_BUILD_DIR");
-  if (dir == nullptr) throw std::runtime_error("TINTOVA_WIN_BUILD_DIR is not set");
-  const std::filesystem::path build = dir;
-  return std::filesystem::relative(std::filesystem::absolute(build / path), build).string();
 }
 
 Point PathPoint(int i) {

@@ -22,10 +22,6 @@ inline constexpr e2e::Point kAway{kPattern.x + kPattern.width + 40,
 
 e2e::Image MakePattern();
 
-// An exe named as e2e::Program and e2e::WinBuildFile take it: relative to the
-// mingw build folder. `path` is absolute or relative to that folder.
-std::string InWinBuild(const std::string& path);
-
 // The i-th point of a path that sweeps the pattern row by row, turning at
 // each end, one pixel per move: every move changes the whole view.
 e2e::Point PathPoint(int i);

@@ -55,7 +55,7 @@ int Run(int moves, const char* baseline) {
   e2e::XDesktop desktop;
   const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());
   std::vector<Contender> contenders = {{"tintova.exe", "current", {}, 0}};
-  if (baseline != nullptr) contenders.push_back({bench::InWinBuild(baseline), "baseline", {}, 0});
+  if (baseline != nullptr) contenders.push_back({baseline, "baseline", {}, 0});
   for (int from = 0, block = 0; from < moves; from += kBlock, ++block) {
     const int count = std::min(kBlock, moves - from);
     // ABBA: neither always goes first.

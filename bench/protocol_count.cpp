@@ -15,7 +15,6 @@
 // WINEPREFIX, TINTOVA_WIN_BUILD_DIR (the mingw build), TINTOVA_DESKTOP_DIR;
 // TINTOVA_PROXY_DISPLAY (a free display number for the proxy) is optional.
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,11 +138,8 @@ bool CountDrag(e2e::XDesktop& desktop, const std::string& exe, int moves) {
   const std::string trace = std::string(std::getenv("TINTOVA_DESKTOP_DIR")) + "/protocol.xtrace";
   desktop.MoveTo(bench::kAway);
   unlink(trace.c_str());  // xtrace appends
-  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  e2e::ChildProcess traced(
-      {"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--", "wine", e2e::WinBuildFile(exe)},
-      quiet, quiet);
-  close(quiet);
+  e2e::ChildProcess traced = e2e::StartWine(
+      {"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--", "wine", e2e::WinBuildFile(exe)});
   const std::optional<e2e::XWindowId> window = WaitForTintova(desktop);
   if (!window) {
     std::fprintf(stderr, "%s showed no window through the proxy %s\n", exe.c_str(), proxy.c_str());
@@ -200,7 +196,7 @@ int Run(int moves, std::vector<std::string> exes) {
   // The desktop process talks to the real display, not through the proxy.
   const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
   for (const std::string& exe : exes) {
-    if (!CountDrag(desktop, bench::InWinBuild(exe), moves)) return 1;
+    if (!CountDrag(desktop, exe, moves)) return 1;
   }
   return 0;
 }

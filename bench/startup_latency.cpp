@@ -101,13 +101,12 @@ std::optional<Steps> RunSteps(e2e::XDesktop& desktop, const std::vector<std::str
   std::vector<std::string> argv{"wine", e2e::WinBuildFile("startup_steps.exe")};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.emplace_back("stay");
-  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const double forked = UnixMsNow();
-  e2e::ChildProcess steps(argv, fds[1], quiet);
+  e2e::ChildProcess steps = e2e::StartWine(argv, fds[1]);
   close(fds[1]);
-  close(quiet);
   double red = 0;
-  while (red == 0 && steps.Running() && UnixMsNow() - forked < 20000) {
+  while (red == 0 && steps.Running() &&
+         UnixMsNow() - forked < std::chrono::duration<double, std::milli>(kStartTimeout).count()) {
     if (desktop.PixelAt(probe) == kRed) red = UnixMsNow();
     std::this_thread::sleep_for(kPollStep);
   }

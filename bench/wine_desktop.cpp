@@ -1,13 +1,13 @@
 #include "wine_desktop.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace bench {
@@ -106,28 +106,18 @@ bool WaitForWineDesktopEnd(std::chrono::milliseconds timeout) {
   return e2e::WaitFor([] { return !WineDesktopRunning(); }, timeout);
 }
 
-WineDesktopKeeper::WineDesktopKeeper(std::chrono::seconds lifetime) {
-  // NOTE: a program that connects while the desktop process is ending keeps
-  // nothing alive: the process ends all the same and no new one comes for
-  // it. Start on a desktop without one.
-  if (!WaitForWineDesktopEnd()) throw std::runtime_error("the desktop process does not end");
-  // NOTE: the desktop process that the keeper starts inherits its output and
-  // outlives it: it gets none of ours.
-  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  process_ = std::make_unique<e2e::ChildProcess>(
-      std::vector<std::string>{"wine", e2e::WinBuildFile("desktop_keeper.exe"),
-                               std::to_string(lifetime.count())},
-      quiet, quiet);
-  if (quiet >= 0) close(quiet);
+WineDesktopKeeper::WineDesktopKeeper(std::chrono::seconds lifetime)
+    : process_([lifetime] {
+        // NOTE: a program that connects while the desktop process is ending
+        // keeps nothing alive: the process ends all the same and no new one
+        // comes for it. Start on a desktop without one.
+        if (!WaitForWineDesktopEnd()) throw std::runtime_error("the desktop process does not end");
+        return e2e::StartWine(
+            {"wine", e2e::WinBuildFile("desktop_keeper.exe"), std::to_string(lifetime.count())});
+      }()) {
   if (!e2e::WaitFor(WineDesktopRunning)) {
     throw std::runtime_error("desktop_keeper.exe started no desktop process");
   }
-}
-
-WineDesktopKeeper::~WineDesktopKeeper() {
-  // It has nothing to save; a kill is as good as its own end.
-  process_->Kill();
-  process_->WaitForExit(std::chrono::seconds(5));
 }
 
 }  // namespace bench

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 
 #include "e2e/program.h"
 
@@ -28,16 +27,14 @@ bool WaitForWineIdle(std::chrono::milliseconds quiet = std::chrono::milliseconds
 
 // A tiny Wine program of its own (desktop_keeper.exe) that keeps the desktop
 // process running while this object lives; it ends by itself after
-// `lifetime` at the latest.
+// `lifetime` at the latest, and is killed (it has nothing to save) when this
+// object goes.
 class WineDesktopKeeper {
  public:
   explicit WineDesktopKeeper(std::chrono::seconds lifetime);
-  WineDesktopKeeper(const WineDesktopKeeper&) = delete;
-  WineDesktopKeeper& operator=(const WineDesktopKeeper&) = delete;
-  ~WineDesktopKeeper();
 
  private:
-  std::unique_ptr<e2e::ChildProcess> process_;
+  e2e::ChildProcess process_;
 };
 
 }  // namespace bench

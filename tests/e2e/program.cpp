@@ -89,12 +89,6 @@ UniqueFd OpenWineLog() {
   return log;
 }
 
-// Runs a Wine program with its output in the log.
-ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd = -1) {
-  const UniqueFd log = OpenWineLog();
-  return ChildProcess(argv, stdout_fd >= 0 ? stdout_fd : log.get(), log.get());
-}
-
 void EndAllWineProcesses() {
   // NOTE: `wineserver -k` ends every process of the prefix in $WINEPREFIX, so a killed program
   // leaves none of its Wine services behind for the next test.
@@ -103,6 +97,11 @@ void EndAllWineProcesses() {
 }
 
 }  // namespace
+
+ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd) {
+  const UniqueFd log = OpenWineLog();
+  return ChildProcess(argv, stdout_fd >= 0 ? stdout_fd : log.get(), log.get());
+}
 
 int TestDpi() {
   static const int dpi = [] {
@@ -138,7 +137,6 @@ Rect MagnifierView() {
   const int line = LineWidth();
   return {frame.x + line, frame.y + line, frame.width - 2 * line, frame.height - 2 * line};
 }
-Rect Readout() { return Scaled(Rect{51, 21, 85, 50}); }
 Rect Swatch() { return Scaled(Rect{53, 21, 23, 23}); }
 Rect SwatchInterior() {
   const Rect swatch = Swatch();
@@ -205,11 +203,14 @@ void ChildProcess::Kill() {
 }
 
 std::string WinBuildFile(std::string_view name) {
-  const char* dir = std::getenv("TINTOVA_WIN_BUILD_DIR");
-  if (dir == nullptr || *dir == '\0') {
-    throw std::runtime_error("TINTOVA_WIN_BUILD_DIR is not set: run the tests through ctest");
+  std::string path(name);
+  if (!name.starts_with('/')) {
+    const char* dir = std::getenv("TINTOVA_WIN_BUILD_DIR");
+    if (dir == nullptr || *dir == '\0') {
+      throw std::runtime_error("TINTOVA_WIN_BUILD_DIR is not set: run the tests through ctest");
+    }
+    path = std::string(dir) + "/" + path;
   }
-  std::string path = std::string(dir) + "/" + std::string(name);
   if (access(path.c_str(), R_OK) != 0) throw std::runtime_error(path + " does not exist");
   return path;
 }

@@ -40,7 +40,6 @@ int Capture();        // N
 int CaptureBefore();  // c
 Rect MagnifierFrame();
 Rect MagnifierView();
-Rect Readout();
 Rect Swatch();
 Rect SwatchInterior();
 // The part of the readout holder between the hex button and the decimal label, where the body
@@ -93,8 +92,14 @@ class ChildProcess {
   std::optional<ExitStatus> status_;
 };
 
-// The path of a file in the mingw build folder ($TINTOVA_WIN_BUILD_DIR).
+// The path of a file in the mingw build folder ($TINTOVA_WIN_BUILD_DIR), or `name` itself when
+// it is an absolute path.
 std::string WinBuildFile(std::string_view name);
+
+// Runs a process of the test prefix (`wine`, `wineserver`, or a program that runs one) with its
+// output in the desktop fixture's Wine log, or on `stdout_fd` when given. NOTE: Wine services
+// that it starts inherit its output and outlive it: they must hold no pipe of ours.
+ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd = -1);
 
 // A Win32 program of the mingw build running under `wine` on the test display. `wine` runs the
 // program in its own process and passes its exit status through. At the end the program is asked
