@@ -123,14 +123,4 @@ void OneReadFloor::View(std::uint32_t (&out)[48 * 48]) const {
   }
 }
 
-void PlacePointer(int x, int y) { SetCursorPos(x, y); }
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
 }  // namespace bench

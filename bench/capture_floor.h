@@ -51,8 +51,4 @@ class OneReadFloor {
   std::unique_ptr<State> state_;
 };
 
-// Places the pointer and dispatches whatever the program's windows have queued.
-void PlacePointer(int x, int y);
-void PumpMessages();
-
 }  // namespace bench

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "capture_floor.h"
 #include "framework/application.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"

@@ -214,6 +214,16 @@ IdleReport CountIdleMessages(int milliseconds) {
 
 void PumpFor(int milliseconds) { RunLoop(milliseconds, nullptr); }
 
+void PlacePointer(int x, int y) { SetCursorPos(x, y); }
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
 struct PictureWindow::State {
   std::vector<std::uint32_t> pixels;
   ATOM window_class = 0;

@@ -43,6 +43,10 @@ IdleReport CountIdleMessages(int milliseconds);
 // Dispatches whatever arrives for `milliseconds`.
 void PumpFor(int milliseconds);
 
+// Places the pointer and dispatches whatever the program's windows have queued.
+void PlacePointer(int x, int y);
+void PumpMessages();
+
 // A top-level window of its own that shows a 256 x 256 picture in which
 // every pixel has its own colour (red = x, green = y), for the picker to
 // sample. Destroyed with this object.

@@ -15,7 +15,6 @@
 #include <exception>
 
 #include "base/scale.h"
-#include "capture_floor.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/runtime.h"
