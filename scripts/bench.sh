@@ -15,17 +15,6 @@ build_native() {
   cmake --build "$root/build/bench-native" -j "$(nproc)" --target "$@"
 }
 
-# A Debian package that one benchmark needs and the tests do not.
-install_on_demand() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return
-  echo "Installing: $1"
-  local sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    "$1" >/dev/null
-}
-
 start_desktop() {
   # TINTOVA_BENCH_DISPLAY lets checkouts on one machine measure side by side.
   export DISPLAY="${TINTOVA_BENCH_DISPLAY:-:97}" WINEPREFIX="$root/build/bench/wineprefix"
@@ -36,7 +25,10 @@ start_desktop() {
   bash "$root/tests/e2e/desktop.sh" start
 }
 
-bash "$root/scripts/setup.sh"
+# The protocol count reads X traffic through xtrace, which the tests do not need.
+extra_packages=()
+[ "$name" != protocol ] || extra_packages=(xtrace)
+bash "$root/scripts/setup.sh" "${extra_packages[@]}"
 case "$name" in
   clipboard)
     bash "$root/scripts/build.sh" --exe-only
@@ -70,7 +62,6 @@ case "$name" in
     ;;
   protocol)
     # protocol [MOVES] [REV]: the current build, and tintova.exe of REV when named.
-    install_on_demand xtrace
     bash "$root/scripts/build.sh" --exe-only
     exes=(tintova.exe)
     if [ -n "${2:-}" ]; then exes+=("$(bash "$root/scripts/baseline.sh" "$2")"); fi

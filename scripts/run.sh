@@ -25,24 +25,11 @@ default_prefix="$root/build/wineprefix"
 ((scale == 100)) || default_prefix="$root/build/wineprefix-$scale"
 export WINEPREFIX="${WINEPREFIX:-$default_prefix}"
 prepare_prefix() {
-  if [ ! -d "$WINEPREFIX/drive_c" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX (once)..."
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-  fi
-  # Debian's Wine does not look in its own font folder: give the prefix the
-  # fonts the window uses (MS Sans Serif, Fixedsys, Marlett, Tahoma).
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  # The display scale. NOTE: Wine reads LogPixels when its server starts.
-  if ! grep -q "\"LogPixels\"=$(printf 'dword:%08x' "$dpi")" "$WINEPREFIX/user.reg" 2>/dev/null; then
-    if ((dpi != 96)) || grep -q '"LogPixels"=' "$WINEPREFIX/user.reg" 2>/dev/null; then
-      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-        >/dev/null 2>&1
-      wineserver -k 2>/dev/null || true
-      wineserver -w
-    fi
-  fi
+  [ -d "$WINEPREFIX/drive_c" ] || echo "Creating the Wine prefix $WINEPREFIX (once)..."
+  # Made, given its fonts and set to the scale as the tests' prefixes are.
+  mkdir -p "$root/build/run"
+  TINTOVA_TEST_DPI="$dpi" TINTOVA_DESKTOP_DIR="$root/build/run" \
+    bash "$root/tests/e2e/desktop.sh" prepare
 }
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

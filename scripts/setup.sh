@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tintova need on Debian 12,
-# skipping what is already there. Needs root (or sudo).
+# and the packages named as arguments (what one benchmark needs and the tests
+# do not), skipping what is already there. Needs root (or sudo).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   xvfb openbox xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy
   libx11-dev libxtst-dev libxfixes-dev
+  "$@"
 )
 
 missing=()

@@ -13,7 +13,8 @@
 #
 # The tests at other display scales use prefixes of their own on the same X server: `desktop.sh
 # prefix` makes (once) and starts one, at the DPI in TINTOVA_TEST_DPI, and `desktop.sh prefix-stop`
-# ends its Wine processes.
+# ends its Wine processes. `desktop.sh prepare` only makes the prefix (once) and sets its scale,
+# for a program run by hand.
 #
 # Environment: DISPLAY (e.g. :91), WINEPREFIX, TINTOVA_DESKTOP_DIR (a scratch folder for pids and
 # logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use them.
@@ -293,8 +294,9 @@ case "${1:-}" in
   stop) stop_desktop ;;
   prefix) start_prefix ;;
   prefix-stop) end_wine ;;
+  prepare) prepare_prefix ;;
   *)
-    echo "usage: $0 start|stop|prefix|prefix-stop" >&2
+    echo "usage: $0 start|stop|prefix|prefix-stop|prepare" >&2
     exit 2
     ;;
 esac
