@@ -4,6 +4,7 @@
 // before it retried), then through the program's own copy. Prints how many
 // copies landed exactly, how many would have shown the error box, anything
 // else, and the slowest copy.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -29,23 +30,35 @@ std::string ValueText(int i) {
   return text;
 }
 
+// The text on the clipboard once a reader has let go of it; empty when none
+// came within about a second.
+std::string ReadBack() {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string text = platform::win32::ReadClipboardText();
+    if (!text.empty()) return text;
+    framework::Os().Wait(1);
+  }
+  return {};
+}
+
 template <class Copy>
 Tally Run(int copies, int rest_ms, Copy copy) {
   Tally tally;
   for (int i = 0; i < copies; ++i) {
     const std::string text = ValueText(i);
-    const double start = bench::NowMs();
+    const auto start = std::chrono::steady_clock::now();
     const bool done = copy(text);
-    const double took = bench::NowMs() - start;
+    const double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (took > tally.slowest_ms) tally.slowest_ms = took;
     if (!done) {
       ++tally.refused;
-    } else if (bench::ReadClipboard() == text) {
+    } else if (ReadBack() == text) {
       ++tally.landed;
     } else {
       ++tally.other;
     }
-    bench::RestMs(rest_ms);
+    framework::Os().Wait(rest_ms);
   }
   return tally;
 }

@@ -70,31 +70,4 @@ bool CopyOnce(const std::string& text) {
   return copied;
 }
 
-std::string ReadClipboard() {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    if (::OpenClipboard(nullptr)) {
-      std::string text;
-      if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(::GlobalLock(data))) {
-          text = chars;
-          ::GlobalUnlock(data);
-        }
-      }
-      ::CloseClipboard();
-      return text;
-    }
-    ::Sleep(1);
-  }
-  return {};
-}
-
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void RestMs(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
-
 }  // namespace bench

@@ -26,14 +26,4 @@ class ClipboardReaders {
 // clipboard, as the program did before it retried; false when refused.
 bool CopyOnce(const std::string& text);
 
-// The text on the clipboard, read with patience (readers hold it now and
-// then); "" when there is none or it stayed busy for a second.
-std::string ReadClipboard();
-
-// Milliseconds since some fixed point, for the slowest copy.
-double NowMs();
-
-// Lets the thread rest, as a person does between two clicks.
-void RestMs(int milliseconds);
-
 }  // namespace bench
