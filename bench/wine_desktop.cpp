@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -63,17 +64,23 @@ long long CpuTicks(const std::string& pid) {
   return fields >> user >> system ? user + system : 0;
 }
 
-// The processor time of the processes of the prefix and of the X server of
-// the display, in clock ticks.
-long long WineAndXTicks() {
+// The processes of the prefix and the X server of the display.
+std::vector<std::string> WineAndXProcesses() {
   const char* display = std::getenv("DISPLAY");
-  long long ticks = 0;
+  std::vector<std::string> pids;
   AnyProcess([&](const std::string& pid, const std::string& command) {
     const bool x_server =
         command.rfind("Xvfb", 0) == 0 && display != nullptr && Holds(command, display);
-    if (x_server || InThisPrefix(pid)) ticks += CpuTicks(pid);
+    if (x_server || InThisPrefix(pid)) pids.push_back(pid);
     return false;
   });
+  return pids;
+}
+
+// Their processor time, in clock ticks (one that has ended counts nothing).
+long long TicksOf(const std::vector<std::string>& pids) {
+  long long ticks = 0;
+  for (const std::string& pid : pids) ticks += CpuTicks(pid);
   return ticks;
 }
 
@@ -81,11 +88,13 @@ long long WineAndXTicks() {
 
 bool WaitForWineIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
-  long long last = WineAndXTicks();
+  // One scan of the machine's processes; then only theirs are read.
+  const std::vector<std::string> pids = WineAndXProcesses();
+  long long last = TicksOf(pids);
   auto unchanged_since = Clock::now();
   return e2e::WaitFor(
       [&] {
-        const long long now = WineAndXTicks();
+        const long long now = TicksOf(pids);
         if (now != last) {
           last = now;
           unchanged_since = Clock::now();

@@ -18,9 +18,9 @@ bool WineDesktopRunning();
 bool WaitForWineDesktopEnd(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Polls until Wine's processes of $WINEPREFIX (the wineserver, the desktop
-// and the services) and the X server of $DISPLAY have used no processor time
-// for `quiet`: the end of one program (its windows, its process) is work for
-// them that would otherwise fall into the next program's start. False when
+// and the services) and the X server of $DISPLAY, those running when the
+// wait begins, have used no processor time for `quiet`: the end of one program (its windows, its
+// process) is work for them that would otherwise fall into the next program's start. False when
 // they are still busy after `timeout`.
 bool WaitForWineIdle(std::chrono::milliseconds quiet = std::chrono::milliseconds(60),
                      std::chrono::milliseconds timeout = std::chrono::seconds(3));
