@@ -28,12 +28,6 @@ constexpr ColorRef PatternColor(int x, int y) {
                    static_cast<std::uint8_t>(0x80 ^ (x + y)));
 }
 
-// Reads a pixel back through the surface itself.
-ColorRef ReadBack(Surface& s, int x, int y) {
-  if (const std::uint32_t* pixels = s.Pixels()) return base::FromArgb(pixels[y * kWidth + x]);
-  return s.GetPixel({x, y});
-}
-
 struct DrawCase {
   const char* name;
   std::function<void(Surface&)> draw;
@@ -67,28 +61,26 @@ const std::vector<DrawCase>& DrawCases() {
 using SurfaceContract = ContractTest;
 
 TEST_F(SurfaceContract, DrawingTouchesExactlyThePromisedPixels) {
-  const std::vector<std::pair<const char*, std::function<std::unique_ptr<Surface>()>>> kinds = {
-      {"pixel buffer", [&] { return platform().CreatePixelBuffer(kWidth, kHeight); }},
-  };
-  for (const auto& [kind, make] : kinds) {
-    for (const DrawCase& c : DrawCases()) {
-      SCOPED_TRACE(std::string(kind) + ": " + c.name);
-      const std::unique_ptr<Surface> surface = make();
-      ASSERT_NE(surface, nullptr);
-      surface->FillRect({0, 0, kWidth, kHeight}, kWhite);
-      c.draw(*surface);
-      int wrong = 0;
-      for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-          const ColorRef got = ReadBack(*surface, x, y);
-          if (got != c.expected(x, y) && wrong++ < 3) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got
-                          << ", expected " << c.expected(x, y);
-          }
+  for (const DrawCase& c : DrawCases()) {
+    SCOPED_TRACE(std::string("pixel buffer: ") + c.name);
+    const std::unique_ptr<Surface> surface = platform().CreatePixelBuffer(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->FillRect({0, 0, kWidth, kHeight}, kWhite);
+    c.draw(*surface);
+    // Read back through the buffer's own pixels.
+    const std::uint32_t* pixels = surface->Pixels();
+    ASSERT_NE(pixels, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRef got = base::FromArgb(pixels[y * kWidth + x]);
+        if (got != c.expected(x, y) && wrong++ < 3) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got
+                        << ", expected " << c.expected(x, y);
         }
       }
-      EXPECT_EQ(wrong, 0);
     }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
@@ -111,21 +103,18 @@ TEST_F(SurfaceContract, DoubledCopyIsExactBetweenMemorySurfaces) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = base::ToArgb(PatternColor(x, y));
   }
-  {
-    Surface* from = source.get();
-    const auto target = platform().CreatePixelBuffer(2 * kSide + 4, 2 * kSide + 4);
-    target->FillRect({0, 0, 2 * kSide + 4, 2 * kSide + 4}, kWhite);
-    target->StretchCopy({2, 2, 2 * kSide + 2, 2 * kSide + 2}, *from, {0, 0, kSide, kSide});
-    int wrong = 0;
-    for (int v = 0; v < 2 * kSide + 4; ++v) {
-      for (int u = 0; u < 2 * kSide + 4; ++u) {
-        const bool inside = u >= 2 && v >= 2 && u < 2 * kSide + 2 && v < 2 * kSide + 2;
-        const ColorRef expected = inside ? PatternColor((u - 2) / 2, (v - 2) / 2) : kWhite;
-        if (target->GetPixel({u, v}) != expected) ++wrong;
-      }
+  const auto target = platform().CreatePixelBuffer(2 * kSide + 4, 2 * kSide + 4);
+  target->FillRect({0, 0, 2 * kSide + 4, 2 * kSide + 4}, kWhite);
+  target->StretchCopy({2, 2, 2 * kSide + 2, 2 * kSide + 2}, *source, {0, 0, kSide, kSide});
+  int wrong = 0;
+  for (int v = 0; v < 2 * kSide + 4; ++v) {
+    for (int u = 0; u < 2 * kSide + 4; ++u) {
+      const bool inside = u >= 2 && v >= 2 && u < 2 * kSide + 2 && v < 2 * kSide + 2;
+      const ColorRef expected = inside ? PatternColor((u - 2) / 2, (v - 2) / 2) : kWhite;
+      if (target->GetPixel({u, v}) != expected) ++wrong;
     }
-    EXPECT_EQ(wrong, 0);
   }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Where the ink of dark text on white lies; empty when there is none.

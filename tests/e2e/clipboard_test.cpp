@@ -50,30 +50,17 @@ class ClipboardTest : public TintovaTest {
   const Point kSwatchCentre = OnScreen(layout::Swatch().Center());
   const Point kHexCentre = parts::HexButton().Center();
 
-  testing::AssertionResult CursorBecomes(CursorKind kind, const char* why) {
-    if (auto shown = e2e::CursorBecomes(desktop_, kind); !shown) {
-      return testing::AssertionFailure() << why << ": " << shown.message();
-    }
-    return testing::AssertionSuccess();
-  }
-
   // One drag pick from the swatch to a point of the pattern that has `colour`.
   testing::AssertionResult PickAt(Point on_screen, Pixel colour) {
-    if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
-    HeldButton held = desktop_.Press();
-    // The drag cursor shows once the press has been handled, after the jump that a later drag
-    // starts with: only then may the pointer move.
-    if (auto started = CursorBecomes(CursorKind::kDrag, "after the press on the swatch");
-        !started) {
-      return started;
-    }
+    std::optional<HeldButton> held;
+    if (auto pressed = PressOnSwatch(desktop_, kSwatchCentre, held); !pressed) return pressed;
     if (auto moved = MovePointerTo(on_screen); !moved) return moved;
     if (!WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(colour); })) {
       return testing::AssertionFailure() << "the swatch did not show " << RgbText(colour);
     }
-    held.Release();
-    if (!WaitFor([&] { return desktop_.Pointer() == kSwatchCentre; })) {
-      return testing::AssertionFailure() << "the pointer did not come back after the release";
+    held->Release();
+    if (auto back = PointerComesTo(desktop_, kSwatchCentre, "after the release"); !back) {
+      return back;
     }
     return MovePointerTo(kRestingPoint);
   }
@@ -130,7 +117,7 @@ TEST_P(ClipboardReleaseOffTest, PressOnTheButtonReleasedOffItCopiesNothing) {
   // the swatch, it has handled the release.
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   ASSERT_TRUE(MovePointerTo(kSwatchCentre));
-  ASSERT_TRUE(CursorBecomes(CursorKind::kPick, "hovering over the swatch"));
+  ASSERT_TRUE(CursorBecomes(desktop_, CursorKind::kPick) << " (hovering over the swatch)");
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
 
   EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the release";

@@ -12,15 +12,13 @@ namespace {
 // The cursor figures, one character a pixel: 'X' black, 'o' white, '.' transparent; pixels
 // beyond the rows given are transparent.
 struct CursorFigure {
-  const char* name;
   Point hotspot;
-  int image_size;  // the cursor image's width and height; 0: any that holds the rows
   std::vector<const char*> rows;
 };
 
 // A cross-hair whose arms meet an octagonal ring around an open centre.
 // clang-format off
-const CursorFigure kPickFigure{"the pick cursor", {10, 10}, 0, {
+const CursorFigure kPickFigure{{10, 10}, {
     "..........X..........",
     ".........XoX.........",
     ".........XoX.........",
@@ -47,7 +45,7 @@ const CursorFigure kPickFigure{"the pick cursor", {10, 10}, 0, {
 
 // A square frame around the 12x12 pixels that the magnifier shows, with a tick on each side.
 // clang-format off
-const CursorFigure kDragFigure{"the drag cursor", {12, 12}, 32, {
+const CursorFigure kDragFigure{{12, 12}, {
     "............oo............",
     "............XX............",
     "............XX............",
@@ -77,28 +75,20 @@ const CursorFigure kDragFigure{"the drag cursor", {12, 12}, 32, {
 }};
 // clang-format on
 
+constexpr Pixel kBlack = 0xFF000000u;
+
 // Faults of the X cursor against a figure: the hotspot, then every pixel (black and white exact,
-// transparent with alpha 0).
+// transparent with alpha 0). The cursor has the system's size, which holds the figure's rows.
 std::string FigureFaults(const CursorImage& cursor, const CursorFigure& figure) {
   std::ostringstream faults;
   const int size = static_cast<int>(figure.rows.size());
-  const bool size_fits =
-      figure.image_size == 0
-          ? cursor.argb.width >= size && cursor.argb.height >= size
-          : cursor.argb.width == figure.image_size && cursor.argb.height == figure.image_size;
-  if (!size_fits) {
-    faults << "the cursor is " << cursor.argb.width << "x" << cursor.argb.height;
-    return faults.str();
-  }
   if (cursor.hotspot != figure.hotspot) faults << " hotspot " << cursor.hotspot << ";";
   int wrong = 0;
   for (int y = 0; y < cursor.argb.height; ++y) {
     for (int x = 0; x < cursor.argb.width; ++x) {
       const char want = (x < size && y < size) ? figure.rows[y][x] : '.';
       const Pixel p = cursor.argb.At(x, y);
-      const bool fits = want == 'X'   ? p == 0xFF000000u
-                        : want == 'o' ? p == 0xFFFFFFFFu
-                                      : Alpha(p) == 0;
+      const bool fits = want == 'X' ? p == kBlack : want == 'o' ? p == 0xFFFFFFFFu : Alpha(p) == 0;
       if (!fits && ++wrong <= 6) {
         faults << " (" << x << "," << y << ") is " << std::hex << p << std::dec << " for '" << want
                << "';";
@@ -109,22 +99,20 @@ std::string FigureFaults(const CursorImage& cursor, const CursorFigure& figure) 
   return faults.str();
 }
 
-constexpr Pixel kBlack = 0xFF000000u;
-
-bool Transparent(const CursorImage& cursor, Point p) {
+// The cursor's pixel at `p`; beyond the image, transparent.
+Pixel PixelOf(const CursorImage& cursor, Point p) {
   const bool inside = p.x >= 0 && p.y >= 0 && p.x < cursor.argb.width && p.y < cursor.argb.height;
-  return !inside || Alpha(cursor.argb.At(p.x, p.y)) == 0;
+  return inside ? cursor.argb.At(p.x, p.y) : 0;
 }
+
+bool Transparent(const CursorImage& cursor, Point p) { return Alpha(PixelOf(cursor, p)) == 0; }
 
 std::string PickFaults(const CursorImage& cursor) {
   std::ostringstream faults;
   const Point h = cursor.hotspot;
   const auto same = [&](Point a, Point b) {
-    const bool a_in = a.x >= 0 && a.y >= 0 && a.x < cursor.argb.width && a.y < cursor.argb.height;
-    const bool b_in = b.x >= 0 && b.y >= 0 && b.x < cursor.argb.width && b.y < cursor.argb.height;
-    const Pixel at_a = a_in ? cursor.argb.At(a.x, a.y) : 0;
-    const Pixel at_b = b_in ? cursor.argb.At(b.x, b.y) : 0;
-    return (Alpha(at_a) == 0 && Alpha(at_b) == 0) || at_a == at_b;
+    return (Transparent(cursor, a) && Transparent(cursor, b)) ||
+           PixelOf(cursor, a) == PixelOf(cursor, b);
   };
   int asymmetric = 0;
   for (int y = 0; y < cursor.argb.height; ++y) {

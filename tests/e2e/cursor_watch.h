@@ -10,18 +10,11 @@ namespace e2e {
 
 class CursorWatch {
  public:
-  CursorWatch();  // throws when the display cannot be opened
-  CursorWatch(const CursorWatch&) = delete;
-  CursorWatch& operator=(const CursorWatch&) = delete;
-  ~CursorWatch();
-
   // The changes seen since the watch was made.
-  int Changes();
+  int Changes() { return changes_.Count(); }
 
  private:
-  _XDisplay* display_ = nullptr;
-  int event_base_ = 0;
-  int changes_ = 0;
+  XFixesCounter changes_{XFixesCounter::Event::kCursorShown};  // throws without a display
 };
 
 }  // namespace e2e

@@ -58,7 +58,7 @@ class DragEndTest : public DragTest {
         })) {
       return testing::AssertionFailure()
              << "over the bare desktop at " << desktop_.Pointer() << " the cursor is "
-             << (pick.empty() ? "the pick cursor" : "the drag cursor");
+             << NameOf(pick.empty() ? CursorKind::kPick : CursorKind::kDrag);
     }
     const int before = other_->Presses();
     desktop_.MoveTo(kClientBounds.Center());
@@ -156,14 +156,8 @@ TEST_P(MinimizedDragTest, LeavesNothingHeld) {
   ASSERT_TRUE(PressOnSwatch());
   ASSERT_TRUE(MovePointerTo(kOverPattern));
   RequestIconify(desktop_, main_window_);
-  ASSERT_TRUE(WaitFor([&] {
-    for (const ClientWindow& window : desktop_.ClientWindows()) {
-      if (window.id == main_window_) {
-        return window.HasState("_NET_WM_STATE_HIDDEN") || !IsShown(desktop_, window.id);
-      }
-    }
-    return false;
-  })) << "the window was not minimised";
+  ASSERT_TRUE(WaitFor([&] { return IsMinimised(desktop_, main_window_); }))
+      << "the window was not minimised";
   ASSERT_TRUE(MovePointerTo(kBareDesktop));
   Release();
   EXPECT_TRUE(NothingHeld());

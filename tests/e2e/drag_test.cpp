@@ -3,6 +3,7 @@
 // and the next press that returns to the last picked point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 

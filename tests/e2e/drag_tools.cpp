@@ -1,9 +1,6 @@
 #include "e2e/drag_tools.h"
 
 #include <algorithm>
-#include <sstream>
-
-#include "e2e/window_tools.h"
 
 namespace e2e {
 
@@ -29,14 +26,14 @@ Pixel PatternAt(const Image& pattern, Point on_screen) {
   return pattern.At(on_screen.x - kPatternBounds.x, on_screen.y - kPatternBounds.y);
 }
 
-Image MagnifiedAround(const Image& pattern, Point on_screen) {
+Image MagnifiedAround(Point centre, const std::function<Pixel(Point)>& source) {
   const int size = layout::Capture() * layout::kZoom;
   const int before = layout::CaptureBefore();
   Image view(size, size);
   for (int v = 0; v < size; ++v) {
     for (int u = 0; u < size; ++u) {
-      view.At(u, v) = PatternAt(pattern, {on_screen.x - before + u / layout::kZoom,
-                                          on_screen.y - before + v / layout::kZoom});
+      view.At(u, v) =
+          source({centre.x - before + u / layout::kZoom, centre.y - before + v / layout::kZoom});
     }
   }
   return view;
@@ -67,40 +64,13 @@ void DragTest::SetUp() {
   })) << "the magnifier did not show the prompt at the start";
 }
 
-testing::AssertionResult DragTest::MovePointerTo(Point p) {
-  desktop_.MoveTo(p);
-  if (WaitFor([&] { return desktop_.Pointer() == p; })) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "the pointer did not reach " << p << ": it is at " << desktop_.Pointer();
-}
-
-testing::AssertionResult DragTest::PointerComesTo(Point p, const char* why) {
-  Point at;
-  if (WaitFor([&] { return (at = desktop_.Pointer()) == p; })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
-}
-
-testing::AssertionResult DragTest::CursorBecomes(CursorKind kind) {
-  return e2e::CursorBecomes(desktop_, kind);
-}
-
 testing::AssertionResult DragTest::ShowsSampleAt(const Image& pattern, Point p) {
   if (auto shown = SampleShows(desktop_, OnScreen(layout::MagnifierView()),
-                               OnScreen(layout::SwatchInterior()), MagnifiedAround(pattern, p),
+                               OnScreen(layout::SwatchInterior()),
+                               MagnifiedAround(p, [&](Point q) { return PatternAt(pattern, q); }),
                                PatternAt(pattern, p));
       !shown) {
     return testing::AssertionFailure() << "sampling at " << p << ":" << shown.message();
-  }
-  return testing::AssertionSuccess();
-}
-
-testing::AssertionResult DragTest::PressOnSwatch(int button) {
-  if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
-  held_.emplace(desktop_.Press(button));
-  if (auto cursor = CursorBecomes(CursorKind::kDrag); !cursor) {
-    return cursor << " after the press on the swatch";
   }
   return testing::AssertionSuccess();
 }

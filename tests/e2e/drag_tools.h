@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "e2e/cursor_figures.h"
 #include "e2e/program.h"
+#include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
 
 namespace e2e {
@@ -23,9 +23,9 @@ inline constexpr Rect kPatternBounds{700, 400, 256, 256};
 Image FirstPattern();
 Image SecondPattern();
 Pixel PatternAt(const Image& pattern, Point on_screen);
-// What the magnifier shows with the hotspot on `on_screen`: the N x N pixels around it, the
-// hotspot's (c, c), each as a 4x4 block.
-Image MagnifiedAround(const Image& pattern, Point on_screen);
+// What the magnifier shows with the hotspot on `centre`: the N x N pixels around it, the
+// hotspot's (c, c), each as a 4x4 block of the colour that `source` gives it.
+Image MagnifiedAround(Point centre, const std::function<Pixel(Point)>& source);
 
 class DragTest : public testing::Test {
  protected:
@@ -39,15 +39,21 @@ class DragTest : public testing::Test {
   Image Swatch() { return desktop_.Grab(layout::OnScreen(layout::SwatchInterior())); }
   Image Magnifier() { return desktop_.Grab(layout::OnScreen(layout::MagnifierView())); }
 
-  testing::AssertionResult MovePointerTo(Point p);
+  testing::AssertionResult MovePointerTo(Point p) { return e2e::MovePointerTo(desktop_, p); }
   // Polls until the pointer is at `p`; the moves that make it so are the program's.
-  testing::AssertionResult PointerComesTo(Point p, const char* why);
-  testing::AssertionResult CursorBecomes(CursorKind kind);
+  testing::AssertionResult PointerComesTo(Point p, const char* why) {
+    return e2e::PointerComesTo(desktop_, p, why);
+  }
+  testing::AssertionResult CursorBecomes(CursorKind kind) {
+    return e2e::CursorBecomes(desktop_, kind);
+  }
   // Polls until the magnifier and the swatch show what the picker sees with its hotspot on `p`.
   testing::AssertionResult ShowsSampleAt(const Image& pattern, Point p);
   // Presses `button` on the swatch centre and waits for the drag cursor: the press has been
   // handled, so the drag's origin is set before the first move.
-  testing::AssertionResult PressOnSwatch(int button = 1);
+  testing::AssertionResult PressOnSwatch(int button = 1) {
+    return e2e::PressOnSwatch(desktop_, kSwatchCentre, held_, button);
+  }
   void Release() {
     if (held_) held_->Release();
     held_.reset();

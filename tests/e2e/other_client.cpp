@@ -4,19 +4,12 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
-#include <string>
 
 namespace e2e {
 
-OtherClient::OtherClient(const Rect& bounds, Pixel colour) : bounds_(bounds) {
-  const char* name = std::getenv("DISPLAY");
-  display_ = XOpenDisplay(name);
-  if (display_ == nullptr) {
-    throw std::runtime_error(std::string("cannot open the X display ") + (name ? name : "(unset)"));
-  }
-  Display* d = display_;
+OtherClient::OtherClient(const Rect& bounds, Pixel colour) : display_(OpenDisplay()) {
+  Display* d = display_.get();
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = PixelValue(d, colour);
@@ -36,21 +29,17 @@ OtherClient::OtherClient(const Rect& bounds, Pixel colour) : bounds_(bounds) {
       std::chrono::seconds(5));
   if (!mapped) {
     XDestroyWindow(d, window_);
-    XCloseDisplay(d);
     throw std::runtime_error("the test client's window did not map");
   }
 }
 
-OtherClient::~OtherClient() {
-  XDestroyWindow(display_, window_);
-  XCloseDisplay(display_);
-}
+OtherClient::~OtherClient() { XDestroyWindow(display_.get(), window_); }
 
 bool OtherClient::CanGrabPointer() {
-  const int status = XGrabPointer(display_, window_, False, ButtonPressMask, GrabModeAsync,
+  const int status = XGrabPointer(display_.get(), window_, False, ButtonPressMask, GrabModeAsync,
                                   GrabModeAsync, None, None, CurrentTime);
-  if (status == GrabSuccess) XUngrabPointer(display_, CurrentTime);
-  XSync(display_, False);
+  if (status == GrabSuccess) XUngrabPointer(display_.get(), CurrentTime);
+  XSync(display_.get(), False);
   return status == GrabSuccess;
 }
 
@@ -60,9 +49,9 @@ int OtherClient::Presses() {
 }
 
 void OtherClient::ReadEvents() {
-  XSync(display_, False);
+  XSync(display_.get(), False);
   XEvent event;
-  while (XCheckWindowEvent(display_, window_, ButtonPressMask, &event)) ++presses_;
+  while (XCheckWindowEvent(display_.get(), window_, ButtonPressMask, &event)) ++presses_;
 }
 
 void RequestIconify(XDesktop& desktop, XWindowId window) {

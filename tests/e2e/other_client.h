@@ -17,7 +17,6 @@ class OtherClient {
   OtherClient& operator=(const OtherClient&) = delete;
   ~OtherClient();
 
-  const Rect& bounds() const { return bounds_; }
   // Grabs the pointer for its window and lets it go at once; whether the grab succeeded.
   bool CanGrabPointer();
   // The button presses that have reached its window so far.
@@ -26,9 +25,8 @@ class OtherClient {
  private:
   void ReadEvents();
 
-  _XDisplay* display_ = nullptr;
+  DisplayHandle display_;
   XWindowId window_ = 0;
-  Rect bounds_;
   int presses_ = 0;
 };
 

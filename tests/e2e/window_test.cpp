@@ -254,11 +254,7 @@ TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
   const Image title = Grab(parts::TitleStrip());
   const Image body = Grab(parts::Body());
   ASSERT_TRUE(Click(
-      parts::MinimizeButton().Center(),
-      [&] {
-        const auto main = MainWindow();
-        return main && (!IsShown(desktop_, main->id) || main->HasState(kHidden));
-      },
+      parts::MinimizeButton().Center(), [&] { return IsMinimised(desktop_, main_window_); },
       "the window still shows"));
 
   // As a task bar restores it.

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -179,6 +180,15 @@ bool IsShown(XDesktop& desktop, XWindowId window) {
   return attributes.map_state == IsViewable;
 }
 
+bool IsMinimised(XDesktop& desktop, XWindowId window) {
+  for (const ClientWindow& listed : desktop.ClientWindows()) {
+    if (listed.id == window) {
+      return listed.HasState("_NET_WM_STATE_HIDDEN") || !IsShown(desktop, window);
+    }
+  }
+  return false;
+}
+
 std::optional<XWindowId> TransientFor(XDesktop& desktop, XWindowId window) {
   Window owner = None;
   if (XGetTransientForHint(desktop.display(), window, &owner) == 0) return std::nullopt;
@@ -201,44 +211,6 @@ std::string CursorName(XDesktop& desktop) {
   if (!cursor) throw std::runtime_error("XFixesGetCursorImage failed");
   return cursor->name != nullptr ? cursor->name : "";
 }
-
-struct ClipboardWatch::Connection {
-  struct Close {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-  };
-  std::unique_ptr<Display, Close> display;
-  int event_base = 0;
-};
-
-ClipboardWatch::ClipboardWatch() : connection_(std::make_unique<Connection>()) {
-  connection_->display.reset(XOpenDisplay(nullptr));
-  Display* d = connection_->display.get();
-  if (d == nullptr) throw std::runtime_error("the clipboard watch cannot open the X display");
-  int error_base = 0;
-  int major = 5;
-  int minor = 0;
-  if (!XFixesQueryExtension(d, &connection_->event_base, &error_base) ||
-      !XFixesQueryVersion(d, &major, &minor)) {
-    throw std::runtime_error("the X server has no XFixes");
-  }
-  XFixesSelectSelectionInput(d, DefaultRootWindow(d), Intern(d, "CLIPBOARD"),
-                             XFixesSetSelectionOwnerNotifyMask);
-  XSync(d, False);
-}
-
-ClipboardWatch::~ClipboardWatch() = default;
-
-int ClipboardWatch::Taken() {
-  Display* d = connection_->display.get();
-  while (XPending(d) > 0) {
-    XEvent event;
-    XNextEvent(d, &event);
-    if (event.type == connection_->event_base + XFixesSelectionNotify) ++taken_;
-  }
-  return taken_;
-}
-
-int ClipboardWatch::NewOwners() { return Taken() - seen_; }
 
 ClipboardHolder::ScratchFolder::ScratchFolder() {
   char path[] = "/tmp/tintova-holder-XXXXXX";
@@ -387,6 +359,26 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
   return failure;
 }
 
+testing::AssertionResult MovePointerTo(XDesktop& desktop, Point p) {
+  desktop.MoveTo(p);
+  if (WaitFor([&] { return desktop.Pointer() == p; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "the pointer did not reach " << p << ": it is at " << desktop.Pointer();
+}
+
+testing::AssertionResult PointerComesTo(XDesktop& desktop, Point p, const char* why) {
+  Point at;
+  if (WaitFor([&] { return (at = desktop.Pointer()) == p; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << why << ": the pointer is at " << at << ", not at " << p;
+}
+
+testing::AssertionResult PressOnSwatch(XDesktop& desktop, Point swatch,
+                                       std::optional<HeldButton>& held, int button) {
+  if (auto moved = MovePointerTo(desktop, swatch); !moved) return moved;
+  held.emplace(desktop.Press(button));
+  return CursorBecomes(desktop, CursorKind::kDrag) << " after the press on the swatch";
+}
+
 void TintovaTest::SetUp() {
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   program_.emplace(desktop_, "tintova.exe");
@@ -396,14 +388,6 @@ void TintovaTest::SetUp() {
   // The red swatch tells that the window has been painted.
   ASSERT_TRUE(WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(0xFF0000); }))
       << "the swatch did not turn red at the start";
-}
-
-testing::AssertionResult TintovaTest::MovePointerTo(Point on_screen) {
-  desktop_.MoveTo(on_screen);
-  if (WaitFor([&] { return desktop_.Pointer() == on_screen; })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the pointer did not reach " << on_screen;
 }
 
 testing::AssertionResult TintovaTest::Click(Point in_window, const std::function<bool()>& effect,

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "e2e/cursor_figures.h"
 #include "e2e/program.h"
 #include "e2e/x_desktop.h"
 
@@ -58,6 +58,16 @@ class TestWindow {
   XWindowId window_ = 0;
 };
 
+// Moves the pointer and waits until X has it there.
+testing::AssertionResult MovePointerTo(XDesktop& desktop, Point p);
+// Polls until the pointer is at `p`; the moves that make it so are the program's.
+testing::AssertionResult PointerComesTo(XDesktop& desktop, Point p, const char* why);
+// Moves the pointer to `swatch` (the swatch's centre on the X screen), presses `button` there,
+// held in `held`, and waits for the drag cursor. It shows once the press has been handled, after
+// the jump that a later drag starts with: only then may the pointer move.
+testing::AssertionResult PressOnSwatch(XDesktop& desktop, Point swatch,
+                                       std::optional<HeldButton>& held, int button = 1);
+
 // Polls, for at most `timeout`, until the X screen shows `view` in `magnifier` and `colour` all
 // over `swatch` (both on the X screen), as Tintova shows a sample; the failure says where they
 // differ.
@@ -72,6 +82,9 @@ void Activate(XDesktop& desktop, XWindowId window);
 XWindowId ActiveWindow(XDesktop& desktop);
 // Whether the window and all its ancestors are mapped.
 bool IsShown(XDesktop& desktop, XWindowId window);
+// Whether the window manager lists the window as minimised: hidden (_NET_WM_STATE_HIDDEN) or not
+// shown. False for a window that it does not list.
+bool IsMinimised(XDesktop& desktop, XWindowId window);
 // The window's WM_TRANSIENT_FOR, if set.
 std::optional<XWindowId> TransientFor(XDesktop& desktop, XWindowId window);
 // Presses and releases a key through XTest; `key` is a keysym name such as "Return".
@@ -85,20 +98,14 @@ std::string CursorName(XDesktop& desktop);
 // reached X and the clipboard can be read without racing the copy.
 class ClipboardWatch {
  public:
-  ClipboardWatch();  // its own X connection, so its events mix with nobody's
-  ClipboardWatch(const ClipboardWatch&) = delete;
-  ClipboardWatch& operator=(const ClipboardWatch&) = delete;
-  ~ClipboardWatch();
   // How often the selection has been taken since the watch was made or last reset.
-  int NewOwners();
-  void Reset() { seen_ = Taken(); }
+  int NewOwners() { return taken_.Count() - seen_; }
+  void Reset() { seen_ = taken_.Count(); }
 
  private:
-  int Taken();
-  struct Connection;
-  std::unique_ptr<Connection> connection_;
+  // Its own X connection, so its events mix with nobody's; throws without a display.
+  XFixesCounter taken_{XFixesCounter::Event::kClipboardTaken};
   int seen_ = 0;
-  int taken_ = 0;
 };
 
 // clipboard_holder.exe running under Wine with the clipboard open; closes it and ends when this
@@ -178,7 +185,9 @@ class TintovaTest : public testing::Test {
   void SetUp() override;
 
   // Moves the pointer and waits until X has it there.
-  testing::AssertionResult MovePointerTo(Point on_screen);
+  testing::AssertionResult MovePointerTo(Point on_screen) {
+    return e2e::MovePointerTo(desktop_, on_screen);
+  }
   // A left click at a point of the window. The pointer goes back to rest once `effect` holds:
   // moved away at once, the release could reach the program at the pointer's new place.
   testing::AssertionResult Click(Point in_window, const std::function<bool()>& effect,

@@ -210,14 +210,53 @@ void HeldButton::Release() {
   if (desktop_ != nullptr) std::exchange(desktop_, nullptr)->ReleaseButton(button_);
 }
 
-void XDesktop::CloseDisplay::operator()(_XDisplay* display) const { XCloseDisplay(display); }
+void CloseDisplay::operator()(_XDisplay* display) const { XCloseDisplay(display); }
 
-XDesktop::XDesktop() {
+DisplayHandle OpenDisplay() {
   const char* name = std::getenv("DISPLAY");
-  display_.reset(XOpenDisplay(name));
-  if (!display_) {
+  DisplayHandle display(XOpenDisplay(name));
+  if (!display) {
     throw std::runtime_error(std::string("cannot open the X display ") + (name ? name : "(unset)"));
   }
+  return display;
+}
+
+XFixesCounter::XFixesCounter(Event event) : display_(OpenDisplay()) {
+  Display* d = display_.get();
+  int event_base = 0;
+  int error_base = 0;
+  int major = 5;
+  int minor = 0;
+  if (!XFixesQueryExtension(d, &event_base, &error_base) ||
+      !XFixesQueryVersion(d, &major, &minor)) {
+    throw std::runtime_error("the X server has no XFixes");
+  }
+  switch (event) {
+    case Event::kCursorShown:
+      event_type_ = event_base + XFixesCursorNotify;
+      XFixesSelectCursorInput(d, DefaultRootWindow(d), XFixesDisplayCursorNotifyMask);
+      break;
+    case Event::kClipboardTaken:
+      event_type_ = event_base + XFixesSelectionNotify;
+      XFixesSelectSelectionInput(d, DefaultRootWindow(d), Intern(d, "CLIPBOARD"),
+                                 XFixesSetSelectionOwnerNotifyMask);
+      break;
+  }
+  XSync(d, False);
+}
+
+int XFixesCounter::Count() {
+  Display* d = display_.get();
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type == event_type_) ++count_;
+  }
+  return count_;
+}
+
+XDesktop::XDesktop() : display_(OpenDisplay()) {
   XSetErrorHandler(RecordXError);
   int event_base = 0;
   int error_base = 0;
@@ -398,10 +437,6 @@ void XDesktop::RequestClose(XWindowId window) {
   event.xclient.data.l[0] = static_cast<long>(Intern(d, "WM_DELETE_WINDOW"));
   event.xclient.data.l[1] = CurrentTime;
   WithoutXErrors(d, [&] { XSendEvent(d, window, False, NoEventMask, &event); });
-}
-
-XWindowId XDesktop::ClipboardOwner() {
-  return XGetSelectionOwner(display(), Intern(display(), "CLIPBOARD"));
 }
 
 PatternWindow::PatternWindow(XDesktop& desktop, const Rect& bounds, const Image& image)

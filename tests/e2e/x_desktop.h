@@ -117,6 +117,34 @@ struct FrameExtents {
   friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
+// An X connection, closed when it goes.
+struct CloseDisplay {
+  void operator()(_XDisplay* display) const;
+};
+using DisplayHandle = std::unique_ptr<_XDisplay, CloseDisplay>;
+
+// A connection of its own to the X server named by $DISPLAY; throws std::runtime_error when the
+// display cannot be opened.
+DisplayHandle OpenDisplay();
+
+// Counts, on an X connection of its own (so its events mix with nobody's), the XFixes events of
+// one kind from when it is made.
+class XFixesCounter {
+ public:
+  enum class Event {
+    kCursorShown,     // the cursor shown changed, however briefly
+    kClipboardTaken,  // a client took the CLIPBOARD selection
+  };
+  explicit XFixesCounter(Event event);  // throws when the display or XFixes is missing
+  // The events seen so far: all that the server sent before this call.
+  int Count();
+
+ private:
+  DisplayHandle display_;
+  int event_type_ = 0;
+  int count_ = 0;
+};
+
 class XDesktop;
 
 // A mouse button held down through XTest; released when this object goes, so that a failing
@@ -167,16 +195,10 @@ class XDesktop {
   // Asks the window to close, as the window manager's close button does (WM_DELETE_WINDOW).
   void RequestClose(XWindowId window);
 
-  // The current owner of the CLIPBOARD selection (0 for none).
-  XWindowId ClipboardOwner();
-
   _XDisplay* display() const { return display_.get(); }
 
  private:
-  struct CloseDisplay {
-    void operator()(_XDisplay* display) const;
-  };
-  std::unique_ptr<_XDisplay, CloseDisplay> display_;
+  DisplayHandle display_;
 };
 
 // An override-redirect window of our own filled with an image, for the picker to sample. The

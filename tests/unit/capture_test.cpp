@@ -113,7 +113,19 @@ TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
 
 // Each sample reads the screen once; a drag takes the screen at its first
 // sample and holds it until it ends, whichever way it ends.
-enum class DragEnd : std::uint8_t { kRelease, kCaptureTaken, kCancelMode, kClose };
+struct DragEnd {
+  const char* name;
+  void (*end)(SimDesktop&, tintova::MainWindow&);
+};
+
+void PrintTo(const DragEnd& e, std::ostream* os) { *os << e.name; }
+
+const DragEnd kDragEnds[] = {
+    {"Release", [](SimDesktop& s, tintova::MainWindow&) { s.Release(); }},
+    {"CaptureTaken", [](SimDesktop& s, tintova::MainWindow&) { s.TakeCaptureAway(); }},
+    {"CancelMode", [](SimDesktop& s, tintova::MainWindow&) { s.SendCancelMode(); }},
+    {"Close", [](SimDesktop& s, tintova::MainWindow& w) { s.SendClose(*w.Window()); }},
+};
 
 class ScreenKeptForTheDrag : public CaptureTest, public ::testing::WithParamInterface<DragEnd> {};
 
@@ -132,27 +144,15 @@ TEST_P(ScreenKeptForTheDrag, OneReadPerSampleOneContextPerDrag) {
   const std::vector<std::string> calls = sim.Calls();
   EXPECT_EQ(CountOf(calls, "GetDC"), 1);
   EXPECT_EQ(CountOf(calls, "ScreenRead"), 7);  // the jump's sample and six moves
-  switch (GetParam()) {
-    case DragEnd::kRelease:
-      sim.Release();
-      break;
-    case DragEnd::kCaptureTaken:
-      sim.TakeCaptureAway();
-      break;
-    case DragEnd::kCancelMode:
-      sim.SendCancelMode();
-      break;
-    case DragEnd::kClose:
-      sim.SendClose(*form().Window());
-      break;
-  }
+  GetParam().end(sim, form());
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
   EXPECT_EQ(CountOf(sim.Calls(), "ReleaseDC"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Capture, ScreenKeptForTheDrag,
-                         ::testing::Values(DragEnd::kRelease, DragEnd::kCaptureTaken,
-                                           DragEnd::kCancelMode, DragEnd::kClose));
+INSTANTIATE_TEST_SUITE_P(Capture, ScreenKeptForTheDrag, ::testing::ValuesIn(kDragEnds),
+                         [](const ::testing::TestParamInfo<DragEnd>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(CaptureTest, MagnifierPressReadsOnePixelOnce) {
   DragTo({300, 300});

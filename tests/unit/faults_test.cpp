@@ -458,9 +458,8 @@ void PrintTo(const MissingCursor& m, std::ostream* os) { *os << m.name; }
 class CursorsMissing : public FaultTest, public ::testing::WithParamInterface<MissingCursor> {
   // The system refuses to make the cursors that are missing.
   void BeforeStart() override {
-    const platform::CursorImage pick = tintova::PickCursorImage(32);
-    const platform::CursorImage drag =
-        tintova::DragCursorImage(32, tintova::MagnifierGeometry::At(base::Scale(96)));
+    const platform::CursorImage pick = PickCursorPicture(32);
+    const platform::CursorImage drag = DragCursorPicture(32);
     const MissingCursor missing = GetParam();
     sim.RefuseCursors([=](const platform::CursorImage& image) {
       return (!missing.pick_cursor_shows && image == pick) ||
@@ -519,7 +518,6 @@ class Close : public FaultTest, public ::testing::WithParamInterface<Closing> {}
 TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
   const CloseBy by = GetParam().by;
   DragTo({100, 700});
-  bool dragging = false;
   switch (by) {
     case CloseBy::kCloseButton:
       ClickOn(form().close_button);
@@ -528,7 +526,6 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
       PressOn(form().swatch);
       sim.MoveTo({400, 300});
       sim.SendClose(*form().Window());
-      dragging = true;
       break;
     case CloseBy::kTwoCloseRequests:
       sim.SendClose(*form().Window());
@@ -548,7 +545,7 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
   tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
   tintova::g_main_window->picker().Sample(tintova::SampleKind::kColorOnly);
   EXPECT_TRUE(sim.Calls().empty());
-  if (dragging) {
+  if (by == CloseBy::kCloseMessageDuringADrag) {
     sim.MoveTo({410, 310});
     EXPECT_EQ(Samples(), 0);
     sim.Release();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picker/cursors.h"
+#include "tintova_fixture.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void ExpectBitmapHeader(const Bytes& bytes, std::size_t at, int size, int bit_co
 // The system's cursor size at 96 DPI.
 constexpr int kCursorSize = 32;
 
-enum class Pixel { kClear, kBlack, kWhite, kInverted };
+using Pixel = platform::CursorPixel;
 using Picture = std::array<std::array<Pixel, kCursorSize>, kCursorSize>;  // [y][x]
 
 struct Range {
@@ -138,15 +139,12 @@ const std::vector<Row> kFrame = {
 };
 const std::vector<ClearRows> kFrameOpen = {{7, 18, {{7, 18}}}};
 
-platform::CursorImage DrawPickCursor() { return tintova::PickCursorImage(kCursorSize); }
-platform::CursorImage DrawDragCursor() {
-  return tintova::DragCursorImage(kCursorSize, tintova::MagnifierGeometry::At(base::Scale(96)));
-}
-
 const CursorCase kCursors[] = {
     // name, picture, hotspot, black, white, mirror, pixels, open area, its size
-    {"PickCursor", DrawPickCursor, 10, 10, 68, 20, 20, kCrossHair, kCrossHairOpen, 37},
-    {"DragCursor", DrawDragCursor, 12, 12, 84, 76, 25, kFrame, kFrameOpen, 144},
+    {"PickCursor", [] { return tintova_test::PickCursorPicture(kCursorSize); }, 10, 10, 68, 20, 20,
+     kCrossHair, kCrossHairOpen, 37},
+    {"DragCursor", [] { return tintova_test::DragCursorPicture(kCursorSize); }, 12, 12, 84, 76, 25,
+     kFrame, kFrameOpen, 144},
 };
 
 struct Cursor {
@@ -159,7 +157,7 @@ Cursor Draw(const CursorCase& c) {
   if (cursor.image.size != kCursorSize) return cursor;
   for (int y = 0; y < kCursorSize; ++y) {
     for (int x = 0; x < kCursorSize; ++x) {
-      cursor.picture[y][x] = static_cast<Pixel>(cursor.image.At(x, y));
+      cursor.picture[y][x] = cursor.image.At(x, y);
     }
   }
   return cursor;

@@ -57,14 +57,22 @@ inline framework::Control* FindControl(framework::Control* root, const std::stri
   return nullptr;
 }
 
+// The pictures of the pick's cursors that the program draws at a cursor size
+// for a window at `dpi`.
+inline platform::CursorImage PickCursorPicture(int cursor_size) {
+  return tintova::PickCursorImage(cursor_size);
+}
+inline platform::CursorImage DragCursorPicture(int cursor_size, int dpi = 96) {
+  return tintova::DragCursorImage(cursor_size, tintova::MagnifierGeometry::At(base::Scale(dpi)));
+}
+
 // The pick's cursors that the program makes for a window at `dpi`, as the
 // desktop holds them (0 when it holds none).
 inline platform::CursorId PickCursorOf(SimDesktop& sim, int dpi = 96) {
-  return sim.CursorMadeFrom(tintova::PickCursorImage(sim.CursorSize(dpi)));
+  return sim.CursorMadeFrom(PickCursorPicture(sim.CursorSize(dpi)));
 }
 inline platform::CursorId DragCursorOf(SimDesktop& sim, int dpi = 96) {
-  return sim.CursorMadeFrom(tintova::DragCursorImage(
-      sim.CursorSize(dpi), tintova::MagnifierGeometry::At(base::Scale(dpi))));
+  return sim.CursorMadeFrom(DragCursorPicture(sim.CursorSize(dpi), dpi));
 }
 
 class TintovaTest : public ::testing::Test {

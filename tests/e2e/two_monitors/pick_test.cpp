@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/cursor_figures.h"
+#include "e2e/drag_tools.h"
 #include "e2e/program.h"
 #include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
@@ -95,20 +95,11 @@ const Rect kPatternAreas[] = {
     {1024, 340, 80, 728},
 };
 
-// What the program's view shows with the pick at `wine`: the N x N pixels from (-c, -c)
-// around it (12 and 5 at 96 DPI), each as a 4 x 4 block; the pattern where a monitor shows it,
-// black elsewhere.
-Image MagnifiedAround(Point wine, const Monitors& monitors) {
-  const int size = layout::Capture() * layout::kZoom;
-  Image view(size, size);
-  for (int v = 0; v < size; ++v) {
-    for (int u = 0; u < size; ++u) {
-      const Point source{wine.x - layout::CaptureBefore() + u / layout::kZoom,
-                         wine.y - layout::CaptureBefore() + v / layout::kZoom};
-      view.At(u, v) = OnAMonitor(source, monitors) ? PatternColour(ToX(source)) : 0;
-    }
-  }
-  return view;
+// What the program reads at the Wine pixel `wine`: the pattern where a monitor shows it, black
+// elsewhere. The view shows the N x N of these around the pick (12 and 5 at 96 DPI), each as a
+// 4 x 4 block (MagnifiedAround).
+Pixel SeenAt(Point wine, const Monitors& monitors) {
+  return OnAMonitor(wine, monitors) ? PatternColour(ToX(wine)) : 0;
 }
 
 class TwoMonitorPickTest : public testing::Test {
@@ -135,21 +126,12 @@ class TwoMonitorPickTest : public testing::Test {
   Image Swatch() { return desktop_.Grab(ToX(layout::OnScreen(layout::SwatchInterior()))); }
 
   testing::AssertionResult MovePointerTo(Point x_point) {
-    desktop_.MoveTo(x_point);
-    if (WaitFor([&] { return desktop_.Pointer() == x_point; })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "the pointer did not reach X " << x_point;
+    return e2e::MovePointerTo(desktop_, x_point);
   }
 
   // Polls until the pointer is at `x_point`; the moves that make it so are the program's.
   testing::AssertionResult PointerComesTo(Point x_point, const char* why) {
-    Point at;
-    if (WaitFor([&] { return (at = desktop_.Pointer()) == x_point; })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << why << ": the pointer is at X " << at << ", not at X " << x_point;
+    return e2e::PointerComesTo(desktop_, x_point, why);
   }
 
   // Polls, for at most `timeout`, until the magnifier and the swatch show the pick at `wine`.
@@ -159,7 +141,8 @@ class TwoMonitorPickTest : public testing::Test {
     if (auto shown =
             SampleShows(desktop_, ToX(layout::OnScreen(layout::MagnifierView())),
                         ToX(layout::OnScreen(layout::SwatchInterior())),
-                        MagnifiedAround(wine, monitors), PatternColour(ToX(wine)), timeout);
+                        MagnifiedAround(wine, [&](Point p) { return SeenAt(p, monitors); }),
+                        PatternColour(ToX(wine)), timeout);
         !shown) {
       return testing::AssertionFailure() << "sampling at Wine " << wine << ":" << shown.message();
     }
@@ -169,10 +152,7 @@ class TwoMonitorPickTest : public testing::Test {
   // Presses on the swatch and waits for the drag cursor: the press has been handled, so the
   // drag's origin is set before the first move.
   testing::AssertionResult PressOnSwatch() {
-    if (auto moved = MovePointerTo(kSwatchCentre); !moved) return moved;
-    held_.emplace(desktop_.Press());
-    if (CursorBecomes(desktop_, CursorKind::kDrag)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no drag cursor after the press on the swatch";
+    return e2e::PressOnSwatch(desktop_, kSwatchCentre, held_);
   }
 
   void Release() {
@@ -301,14 +281,14 @@ TEST_F(TwoMonitorPickTest, AfterTheLayoutChangesTheNewGapShowsBlack) {
   held_.emplace(desktop_.Press());
   ASSERT_TRUE(PointerComesTo(ToX(pick), "after the press"));
   int moves = 0;
+  testing::AssertionResult last = testing::AssertionFailure();  // the last try's outcome
   const bool shown = WaitFor([&] {
     const Point at = pick + Point{0, -(moves++ % 2)};
-    return MovePointerTo(ToX(at)) &&
-           ShowsSampleAt(at, kShrunkSecond, std::chrono::milliseconds(300));
+    last = MovePointerTo(ToX(at));
+    if (last) last = ShowsSampleAt(at, kShrunkSecond, std::chrono::milliseconds(300));
+    return static_cast<bool>(last);
   });
-  EXPECT_TRUE(shown) << ShowsSampleAt(pick + Point{0, -((moves - 1) % 2)}, kShrunkSecond,
-                                      std::chrono::milliseconds(0))
-                            .message();
+  EXPECT_TRUE(shown) << last.message();
   Release();
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
 }
