@@ -123,7 +123,8 @@ void Picker::PickFromMagnifier() {
 void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
   if (screen_canvas_ == nullptr || square_ == nullptr) return;
-  pick_point_ = PointerPosition().value_or(base::Point{});
+  // A read of the pointer that fails keeps the last known place, the pick's.
+  if (const std::optional<base::Point> at = PointerPosition()) pick_point_ = *at;
   // A drag keeps the screen from its first sample on; anything else takes
   // it for this sample alone.
   std::optional<ScreenBinding> this_sample;

@@ -547,9 +547,10 @@ class Model {
     SetAppCursor(0);
   }
 
-  // A sample is taken where a read of the pointer says it is.
+  // A sample is taken where a read of the pointer says it is; a read that
+  // fails keeps the pick where it was.
   void Sample() {
-    pick_ = pointer_reads_fail_ ? Point{} : pointer_;
+    if (!pointer_reads_fail_) pick_ = pointer_;
     ++samples_;
   }
 

@@ -274,6 +274,24 @@ TEST_F(PickTest, DragOriginIsThePressPointNotAReadOfThePointer) {
   EXPECT_EQ(sim.Pointer(), press);
 }
 
+// A read of the pointer that fails keeps the last known place: the sample
+// shows what is there, and the next drag starts there, not in the screen's
+// corner.
+TEST_F(PickTest, FailedPointerReadKeepsThePickWhereItWas) {
+  DragTo(kPicked);
+  PressOn(form().swatch);  // jumps to the pick and samples it
+  sim.faults.fail_pointer_reads = true;
+  sim.MoveTo({kPicked.x + 40, kPicked.y + 30});
+  EXPECT_EQ(form().picker().PickPoint(), kPicked);
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(kPicked));
+  EXPECT_EQ(ViewPixel(4 * 5, 4 * 5), UniqueColor(kPicked));
+  sim.Release();
+  sim.faults.fail_pointer_reads = false;
+  PressOn(form().swatch);
+  EXPECT_EQ(sim.Pointer(), kPicked);
+  sim.Release();
+}
+
 TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {
   DragTo(kPicked);
   // Something on the screen changes at the picked point between the drags.
