@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -91,6 +92,26 @@ std::optional<TextInk> InkOf(const TextFont& font, const std::string& text) {
   long weight = 0;
   if (!(out >> left >> top >> right >> bottom >> weight)) return std::nullopt;
   return TextInk{{left, top, right - left + 1, bottom - top + 1}, weight};
+}
+
+// How much ink of colour `text` an image on `background` holds, in 255ths of a fully inked pixel:
+// each pixel counts with its share of the way from the background to the text colour, on the
+// channel where the two differ most (smoothed edges lie in between).
+long InkWeight(const Image& image, Pixel background, Pixel text) {
+  int (*const channels[])(Pixel) = {Red, Green, Blue};
+  int (*channel)(Pixel) = Red;
+  for (const auto c : channels) {
+    if (std::abs(c(text) - c(background)) > std::abs(channel(text) - channel(background))) {
+      channel = c;
+    }
+  }
+  const int span = channel(text) - channel(background);
+  if (span == 0) return 0;
+  long weight = 0;
+  for (const Pixel p : image.pixels) {
+    weight += std::clamp((channel(p) - channel(background)) * 255 / span, 0, 255);
+  }
+  return weight;
 }
 
 // Where the pixels that are not `background` lie in an image.
@@ -319,6 +340,24 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
     EXPECT_EQ(ink->width, whole.width) << "the ink in " << area << " is at " << *ink;
     EXPECT_EQ(ink->height, whole.height) << "the ink in " << area << " is at " << *ink;
   }
+}
+
+// The title is bold at every scale: it holds clearly more ink than the same text in the regular
+// weight of its face, which its size alone does not tell (a bold font with regular strokes drew
+// "Tintova" as wide as bold but as thin as regular).
+TEST_F(StartUpTest, TitleIsBoldNotRegular) {
+  const auto regular = InkOf(FormFont(false), "Tintova");
+  ASSERT_TRUE(regular) << "textink.exe drew no ink";
+  const Rect title = Scaled(kTitleText);
+  const Pixel background = Color(syscolor::kActiveCaption);
+  const Pixel text = Color(syscolor::kCaptionText);
+  long weight = 0;
+  WaitFor([&] {
+    weight = InkWeight(Grab(title), background, text);
+    return weight * 4 >= regular->weight * 5;
+  });
+  EXPECT_GE(weight * 4, regular->weight * 5)
+      << "the title holds " << weight << " of ink, the regular weight " << regular->weight;
 }
 
 TEST_F(StartUpTest, BodyPanelCaptionDoesNotShow) {
