@@ -109,10 +109,6 @@ void PixelBuffer::DrawEnlarged(const PixelBuffer& source, int factor) {
   }
 }
 
-void PixelBuffer::Textout(int x, int y, std::string_view text) {
-  surface_->TextOut({x, y}, text, font.Description(canvas_.scale()), ResolveColor(font.color));
-}
-
 void Canvas::Frame3D(const base::Rect& r, Color top_left, Color bottom_right) {
   platform::Surface& target = Surface();
   const base::ColorRef light = ResolveColor(top_left);

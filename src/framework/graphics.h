@@ -124,9 +124,6 @@ class PixelBuffer {
   // Draws `source` enlarged `factor` times from the top-left corner: each of
   // its pixels becomes a factor x factor block; what does not fit is cut.
   void DrawEnlarged(const PixelBuffer& source, int factor);
-  // Text with the buffer's font whose first character cell starts at pixel
-  // (x, y), transparent background.
-  void Textout(int x, int y, std::string_view text);
 
  private:
   int width_;

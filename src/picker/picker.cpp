@@ -39,6 +39,19 @@ std::string_view HexText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&
   return {out, sizeof out};
 }
 
+// The column just right of the rightmost pixel of `buffer` that is not
+// `background`; 0 when there is none.
+int InkEnd(const PixelBuffer& buffer, base::Argb background) {
+  const base::Argb* pixels = buffer.Bits();
+  const int width = buffer.Width();
+  for (int x = width - 1; x >= 0; --x) {
+    for (int y = 0; y < buffer.Height(); ++y) {
+      if (pixels[y * width + x] != background) return x + 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void Picker::Start() {
@@ -168,10 +181,24 @@ void Picker::Magnify(base::Point p) {
 void Picker::ShowPrompt() {
   if (!first_pick_) return;
   PixelBuffer& buffer = readouts_.magnifier->Buffer();
-  buffer.Clear(ArgbOf(kButtonFace));
+  const Scale& scale = buffer.canvas().scale();
+  const base::Argb face = ArgbOf(kButtonFace);
+  const base::Point at = scale.Of(kPromptAt);
   buffer.font.color = kWindowText;
-  const base::Point at = buffer.canvas().scale().Of(kPromptAt);
-  buffer.Textout(at.x, at.y, kPrompt);
+  // Above 100 % the font is a scalable face, wider than the bitmap face of
+  // the layout: where the whole text would come closer to the right edge
+  // than the layout lets it, it is drawn a pixel smaller, then again, down
+  // to three quarters of its size. The surfaces measure no text; the ink in
+  // the buffer tells what has to fit.
+  platform::FontDescription font = buffer.font.Description(scale);
+  const int room = buffer.Width() - scale.Of(kPromptRightMargin);
+  const int smallest = font.height * 3 / 4;  // the layout's heights are negative
+  for (;;) {
+    buffer.Clear(face);
+    buffer.Surface().TextOut(at, kPrompt, font, ResolveColor(buffer.font.color));
+    if (InkEnd(buffer, face) <= room || font.height >= smallest) break;
+    ++font.height;
+  }
   readouts_.magnifier->Invalidate();
 }
 

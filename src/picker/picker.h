@@ -32,10 +32,12 @@ enum class SampleKind : std::uint8_t {
 inline constexpr framework::ScreenCursor kPickCursor = 1;
 inline constexpr framework::ScreenCursor kDragCursor = 2;
 
-// The prompt the magnifier shows until the first sample, and where its first
-// character cell starts in the view (in pixels of a 96-DPI screen).
+// The prompt the magnifier shows until the first sample, where its first
+// character cell starts in the view, and the margin its ink keeps free at the
+// view's right edge (in pixels of a 96-DPI screen, where the text ends there).
 inline constexpr std::string_view kPrompt = "Drag! ->";
 inline constexpr base::Point kPromptAt{4, 10};
+inline constexpr int kPromptRightMargin = 4;
 
 // The pick state and every transition of it. The main window wires its
 // input here: a press on the swatch starts a drag that samples the screen

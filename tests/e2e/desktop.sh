@@ -215,10 +215,19 @@ prepare_prefix() {
   fi
   # NOTE: Debian's wine does not read /usr/share/wine/fonts; without these copies every face
   # (MS Sans Serif, Fixedsys, Marlett) falls back to DejaVu Sans.
+  # NOTE: Wine's own Tahoma Bold (tahomabd.ttf) carries the outlines of the regular Tahoma with
+  # bold widths: text in it looks regular at every size without a bitmap of its own, such as the
+  # 14, 17 and 22 pixels of the title at 125, 150 and 200 %. Without the file Wine emboldens
+  # Tahoma itself. A prefix made earlier loses Wine's copy; any other Tahoma Bold stays.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  local wine_bold=/usr/share/wine/fonts/tahomabd.ttf
   mkdir -p "$fonts"
   if [[ -d /usr/share/wine/fonts ]]; then
-    cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+    find /usr/share/wine/fonts -maxdepth 1 -type f ! -name tahomabd.ttf \
+      -exec cp -n -t "$fonts/" {} + 2>/dev/null || true
+    if [[ -f "$wine_bold" ]] && cmp -s "$wine_bold" "$fonts/tahomabd.ttf"; then
+      rm -f "$fonts/tahomabd.ttf"
+    fi
   else
     log "/usr/share/wine/fonts is missing (package fonts-wine): the program's fonts will differ"
   fi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -77,14 +78,40 @@ TextFont HexFont() {
 }
 TextFont SymbolFont() { return {"Marlett", -Scaled(9), false, false, 2}; }
 
-// Where the ink of a text falls when the prefix draws it at (0, 0): textink.exe tells.
-std::optional<Rect> InkOf(const TextFont& font, const std::string& text) {
+// Where the ink of a text falls when the prefix draws it at (0, 0), and how much ink it is (in
+// 255ths of a fully inked pixel): textink.exe tells.
+struct TextInk {
+  Rect box;
+  long weight = 0;
+};
+std::optional<TextInk> InkOf(const TextFont& font, const std::string& text) {
   std::istringstream out(
       RunHelper("textink.exe", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
                                 font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (!(out >> left >> top >> right >> bottom)) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
+  long weight = 0;
+  if (!(out >> left >> top >> right >> bottom >> weight)) return std::nullopt;
+  return TextInk{{left, top, right - left + 1, bottom - top + 1}, weight};
+}
+
+// How much ink of colour `text` an image on `background` holds, in 255ths of a fully inked pixel:
+// each pixel counts with its share of the way from the background to the text colour, on the
+// channel where the two differ most (smoothed edges lie in between).
+long InkWeight(const Image& image, Pixel background, Pixel text) {
+  int (*const channels[])(Pixel) = {Red, Green, Blue};
+  int (*channel)(Pixel) = Red;
+  for (const auto c : channels) {
+    if (std::abs(c(text) - c(background)) > std::abs(channel(text) - channel(background))) {
+      channel = c;
+    }
+  }
+  const int span = channel(text) - channel(background);
+  if (span == 0) return 0;
+  long weight = 0;
+  for (const Pixel p : image.pixels) {
+    weight += std::clamp((channel(p) - channel(background)) * 255 / span, 0, 255);
+  }
+  return weight;
 }
 
 // Where the pixels that are not `background` lie in an image.
@@ -105,9 +132,11 @@ std::optional<Rect> InkIn(const Image& image, Pixel background) {
 
 // Faults of the magnifier's start-up prompt: "Drag! ->" on the button face, whole, its first
 // character cell at the prompt's place: its ink lies exactly where the prefix puts the ink of
-// the whole text drawn there. At 96 DPI the font is a bitmap face and the ink is the text colour
-// alone; scalable faces smooth their edges.
-std::string PromptFaults(const Image& view, Pixel face, Pixel text, const Rect& whole_ink) {
+// the whole text drawn there, and keeps `right_margin` pixels free at the view's right edge. At
+// 96 DPI the font is a bitmap face and the ink is the text colour alone; scalable faces smooth
+// their edges.
+std::string PromptFaults(const Image& view, Pixel face, Pixel text, const Rect& whole_ink,
+                         int right_margin) {
   std::ostringstream faults;
   const auto ink = InkIn(view, face);
   if (!ink) return " no text;";
@@ -118,6 +147,11 @@ std::string PromptFaults(const Image& view, Pixel face, Pixel text, const Rect& 
   }
   const Rect expected = whole_ink.Offset(layout::PromptCell());
   if (*ink != expected) faults << " the text's ink is at " << *ink << ", not " << expected << ";";
+  const int margin = view.width - (ink->x + ink->width);
+  if (margin < right_margin) {
+    faults << " the ink ends " << margin << " pixels before the right edge, not " << right_margin
+           << " or more;";
+  }
   return faults.str();
 }
 
@@ -179,6 +213,10 @@ std::string HueWheelFaults(const Image& icon) {
   }
   return faults.str();
 }
+
+// Where the title's text is drawn: the label inside the title strip's bevel, in the window at 96
+// DPI.
+constexpr Rect kTitleText{1, 1, 62, 17};
 
 class StartUpTest : public testing::Test {
  protected:
@@ -247,12 +285,24 @@ TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
                                                          layout::LineWidth());
                               }),
             "");
-  const auto whole = InkOf(FormFont(), "Drag! ->");
-  ASSERT_TRUE(whole) << "textink.exe drew no ink";
-  EXPECT_EQ(
-      FaultsOnceSettled(layout::MagnifierView(),
-                        [&](const Image& view) { return PromptFaults(view, face, text, *whole); }),
-      "");
+  // The prompt keeps the right margin it has at 96 DPI, 4 of the view's 48 pixels, scaled: in the
+  // form's font, or where the scalable face at this scale is too wide for that, in the largest
+  // size below it whose ink leaves the margin.
+  const int right_margin = Scaled(4);
+  const int room = layout::MagnifierView().width - right_margin - layout::PromptCell().x;
+  TextFont font = FormFont();
+  std::optional<TextInk> whole;
+  for (; font.height < 0; ++font.height) {
+    whole = InkOf(font, "Drag! ->");
+    ASSERT_TRUE(whole) << "textink.exe drew no ink";
+    if (whole->box.x + whole->box.width <= room) break;
+  }
+  SCOPED_TRACE(testing::Message() << "the prompt in " << font.face << " " << font.height);
+  EXPECT_EQ(FaultsOnceSettled(layout::MagnifierView(),
+                              [&](const Image& view) {
+                                return PromptFaults(view, face, text, whole->box, right_margin);
+                              }),
+            "");
 }
 
 // Every text of the window shows whole inside its control: its ink is as wide and as high as the
@@ -266,7 +316,7 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
     TextFont font;
     const char* text;
   } texts[] = {
-      {"title", {1, 1, 62, 17}, syscolor::kActiveCaption, FormFont(true), "Tintova"},
+      {"title", kTitleText, syscolor::kActiveCaption, FormFont(true), "Tintova"},
       {"hex button", {76, 21, 61, 22}, syscolor::kBtnFace, HexFont(), "000000"},
       {"decimal label", {55, 52, 77, 14}, syscolor::kBtnFace, FormFont(), "0, 0, 0"},
       {"About", {65, 1, 18, 17}, syscolor::kBtnFace, SymbolFont(), "s"},
@@ -276,19 +326,38 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t.what);
-    const auto whole = InkOf(t.font, t.text);
-    ASSERT_TRUE(whole) << "textink.exe drew no ink";
+    const auto text_ink = InkOf(t.font, t.text);
+    ASSERT_TRUE(text_ink) << "textink.exe drew no ink";
+    const Rect whole = text_ink->box;
     std::optional<Rect> ink;
     Rect area = Scaled(t.area);
     area.width = std::min(area.x + area.width, layout::BodyInnerRight()) - area.x;
     WaitFor([&] {
       ink = InkIn(Grab(area), Color(t.background));
-      return ink && ink->width == whole->width && ink->height == whole->height;
+      return ink && ink->width == whole.width && ink->height == whole.height;
     });
     ASSERT_TRUE(ink) << "no text in " << area;
-    EXPECT_EQ(ink->width, whole->width) << "the ink in " << area << " is at " << *ink;
-    EXPECT_EQ(ink->height, whole->height) << "the ink in " << area << " is at " << *ink;
+    EXPECT_EQ(ink->width, whole.width) << "the ink in " << area << " is at " << *ink;
+    EXPECT_EQ(ink->height, whole.height) << "the ink in " << area << " is at " << *ink;
   }
+}
+
+// The title is bold at every scale: it holds clearly more ink than the same text in the regular
+// weight of its face, which its size alone does not tell (a bold font with regular strokes drew
+// "Tintova" as wide as bold but as thin as regular).
+TEST_F(StartUpTest, TitleIsBoldNotRegular) {
+  const auto regular = InkOf(FormFont(false), "Tintova");
+  ASSERT_TRUE(regular) << "textink.exe drew no ink";
+  const Rect title = Scaled(kTitleText);
+  const Pixel background = Color(syscolor::kActiveCaption);
+  const Pixel text = Color(syscolor::kCaptionText);
+  long weight = 0;
+  WaitFor([&] {
+    weight = InkWeight(Grab(title), background, text);
+    return weight * 4 >= regular->weight * 5;
+  });
+  EXPECT_GE(weight * 4, regular->weight * 5)
+      << "the title holds " << weight << " of ink, the regular weight " << regular->weight;
 }
 
 TEST_F(StartUpTest, BodyPanelCaptionDoesNotShow) {

@@ -1,6 +1,7 @@
 // Tintova at display scales other than 100 %: the layout, the fonts, the
 // magnifier's square, the cursors, a move between monitors of different
 // scale and the resources that each change of scale makes and frees.
+#include <algorithm>
 #include <string>
 
 #include "tintova_fixture.h"
@@ -130,6 +131,26 @@ TEST_P(ScaledTintovaTest, PromptStartsAtItsScaledPlace) {
   EXPECT_EQ(ViewPixel(cell.x, cell.y + 1), text);
   EXPECT_NE(ViewPixel(cell.x - 1, cell.y + 1), text);
   EXPECT_NE(ViewPixel(cell.x, cell.y), text);
+}
+
+// The simulated font is wider than the layout's, as scalable faces are: the
+// prompt is made smaller until it keeps its right margin, 4 layout pixels.
+TEST_P(ScaledTintovaTest, PromptKeepsItsRightMarginInsideTheView) {
+  const int dpi = Dpi();
+  const int side = MagnifierGeometry::At(Scale(dpi)).ViewSize();
+  const ColorRef text = ResolveColor(kWindowText);
+  int ink_end = 0;
+  int ink_bottom = 0;
+  for (int v = 0; v < side; ++v) {
+    for (int u = 0; u < side; ++u) {
+      if (ViewPixel(u, v) != text) continue;
+      ink_end = std::max(ink_end, u + 1);
+      ink_bottom = std::max(ink_bottom, v + 1);
+    }
+  }
+  EXPECT_GT(ink_end, side / 2) << "the prompt is gone or shrunk beyond need";
+  EXPECT_LE(ink_end, side - At(dpi, 4));
+  EXPECT_LT(ink_bottom, side);
 }
 
 TEST_P(ScaledTintovaTest, MagnifierShowsTheSquareAtFourTimesWithThePointerAtItsIndex) {

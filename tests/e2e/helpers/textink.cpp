@@ -1,6 +1,8 @@
 // Prints where the ink of a text falls when the prefix's GDI draws it at (0, 0) with a font,
-// as "LEFT TOP RIGHT BOTTOM" (inclusive pixels; "none" for no ink), so that the end-to-end tests
-// can tell a whole text from a cut one in the program's window.
+// as "LEFT TOP RIGHT BOTTOM INK" (inclusive pixels; "none" for no ink), so that the end-to-end
+// tests can tell a whole text from a cut one in the program's window. INK is how much ink there
+// is, in 255ths of a fully inked pixel (the text is black on white, so a pixel's share is how
+// dark it is): bold text has more than regular text of the same face and size.
 // Usage: textink.exe FACE HEIGHT BOLD(0|1) FIXED_PITCH(0|1) CHARSET TEXT
 #include <windows.h>
 
@@ -35,9 +37,15 @@ int main(int argc, char** argv) {
   GdiFlush();
   const auto* pixels = static_cast<const DWORD*>(bits);
   int left = kSide, top = kSide, right = -1, bottom = -1;
+  long ink = 0;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      if ((pixels[y * kSide + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      const DWORD pixel = pixels[y * kSide + x] & 0xFFFFFF;
+      if (pixel == 0xFFFFFF) continue;
+      // Smoothed edges are grey; the darkest channel says how much of the pixel is text.
+      const DWORD r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      const DWORD darkest = r < g ? (r < b ? r : b) : (g < b ? g : b);
+      ink += 255 - static_cast<long>(darkest);
       if (x < left) left = x;
       if (x > right) right = x;
       if (y < top) top = y;
@@ -47,7 +55,7 @@ int main(int argc, char** argv) {
   if (right < 0) {
     std::printf("none\n");
   } else {
-    std::printf("%d %d %d %d\n", left, top, right, bottom);
+    std::printf("%d %d %d %d %ld\n", left, top, right, bottom, ink);
   }
   SelectObject(dc, old_font);
   SelectObject(dc, old_bitmap);
