@@ -24,11 +24,6 @@ namespace layout = e2e::layout;
 constexpr int kMargin = 16;
 constexpr auto kPollStep = std::chrono::microseconds(200);
 
-// Every pixel of the screen has its own colour in the pattern.
-Pixel PatternColor(Point p) {
-  return e2e::MakeRgb(p.x & 0xFF, p.y & 0xFF, ((p.x >> 8) & 0xF) | ((p.y >> 8) << 4));
-}
-
 // What the magnifier shows with the pointer at `at`: screen pixel
 // (at.x - 5 + u / 4, at.y - 5 + v / 4) at view pixel (u, v).
 Image ExpectedView(Point at) {
@@ -66,6 +61,15 @@ double WaitForView(e2e::XDesktop& desktop, const Image& expected, Clock::time_po
 }
 
 }  // namespace
+
+// Every pixel of the screen has its own colour in the pattern.
+Pixel PatternColor(Point p) {
+  return e2e::MakeRgb(p.x & 0xFF, p.y & 0xFF, ((p.x >> 8) & 0xF) | ((p.y >> 8) << 4));
+}
+
+double WaitForSampleAt(e2e::XDesktop& desktop, Point at, Clock::time_point start) {
+  return WaitForView(desktop, ExpectedView(at), start);
+}
 
 Image MakePattern() {
   Image image(kPattern.width, kPattern.height);

@@ -21,6 +21,8 @@ inline constexpr e2e::Point kAway{kPattern.x + kPattern.width + 40,
                                   kPattern.y + kPattern.height + 40};
 
 e2e::Image MakePattern();
+// The colour of a screen point in the pattern.
+e2e::Pixel PatternColor(e2e::Point p);
 
 // The i-th point of a path that sweeps the pattern row by row, turning at
 // each end, one pixel per move: every move changes the whole view.
@@ -41,6 +43,11 @@ MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed 
 
 // The longest a move may take to show before it counts as missed.
 inline constexpr std::chrono::seconds kMoveTimeout{2};
+
+// Polls the magnifier until it shows the pattern around `at`; the time from `start` in
+// milliseconds, or a negative figure when it did not within kMoveTimeout.
+double WaitForSampleAt(e2e::XDesktop& desktop, e2e::Point at,
+                       std::chrono::steady_clock::time_point start);
 
 // Median, p90, p99, worst and mean of a set of times, printed on one line
 // after `name`; returns the median and the mean (0 for no times).

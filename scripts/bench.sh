@@ -31,7 +31,12 @@ extra_packages=()
 bash "$root/scripts/setup.sh" "${extra_packages[@]}"
 case "$name" in
   clipboard)
+    # clipboard [COPIES] [READERS] [REST_MS] [PICKS] [REV]: the picks also with tintova.exe of
+    # REV when named.
     bash "$root/scripts/build.sh" --exe-only
+    exes=(tintova.exe)
+    if [ -n "${5:-}" ]; then exes+=("$(bash "$root/scripts/baseline.sh" "$5")"); fi
+    build_native clipboard_picks >/dev/null
     start_desktop
     # X clients reading the clipboard every 20 to 50 ms, as clipboard
     # managers on the desktop do; each read makes Wine open the clipboard.
@@ -45,7 +50,9 @@ case "$name" in
     done
     trap 'kill "${readers[@]}" 2>/dev/null; bash "$root/tests/e2e/desktop.sh" stop' EXIT
     echo "X clipboard readers running: ${#readers[@]}"
-    wine "$root/build/win/clipboard_bench.exe" "$@"
+    wine "$root/build/win/clipboard_bench.exe" "${@:1:3}"
+    # Picks of the real program, with a copy after each, under the same readers.
+    "$root/build/bench-native/clipboard_picks" "${4:-300}" "${exes[@]}"
     ;;
   capture | idle | soak)
     bash "$root/scripts/build.sh" --exe-only

@@ -48,7 +48,7 @@ class ClipboardTest : public TintovaTest {
   }
 
   const Point kSwatchCentre = OnScreen(layout::Swatch().Center());
-  const Point kHexCentre = parts::HexButton().Center();
+  const Point kHexCentre = layout::HexButton().Center();
 
   // One drag pick from the swatch to a point of the pattern that has `colour`.
   testing::AssertionResult PickAt(Point on_screen, Pixel colour) {

@@ -72,6 +72,32 @@ TEST_F(DragTest, NextPressJumpsToTheLastPickAndSamplesItAfresh) {
   EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the second release"));
 }
 
+// Under Wine a later drag holds the pointer through a pointer clip, during which Wine can believe
+// the pointer is far from where X has it: XInput2 raw motion of a device that reports absolute
+// positions (XTest, remote desktops) comes to Wine as a move by the whole position, which lands
+// in the screen's far corner until X's own report of the same motion puts it back. Under load
+// that report came late, and the clip's change of edge near the corner made Wine drop it: the
+// sample stayed in the corner while the pointer was elsewhere. Here the stray report is made as
+// Wine's X11 driver makes it, and X's report never comes. The pattern changes first, so only a
+// sample taken afterwards shows the new one.
+TEST_F(DragTest, LaterDragSampleComesBackFromTheFarCornerToThePointer) {
+  ASSERT_TRUE(PickAt(kPick));
+  ASSERT_TRUE(PressOnSwatch());
+  ASSERT_TRUE(PointerComesTo(kPick, "after the press"));
+  const Point next = kPick + Point{-40, -30};
+  ASSERT_TRUE(MovePointerTo(next));
+  ASSERT_TRUE(ShowsSampleAt(first_, next));
+  pattern_->Show(second_);
+  ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == second_; }))
+      << "the second test pattern did not show";
+
+  RunHelper("stray_pointer_report.exe", {std::to_string(next.x), std::to_string(next.y)});
+  EXPECT_TRUE(ShowsSampleAt(second_, next)) << "after Wine's stray report of a move";
+  EXPECT_EQ(desktop_.Pointer(), next);
+  Release();
+  EXPECT_TRUE(PointerComesTo(kSwatchCentre, "after the release"));
+}
+
 // A later drag (its press jumps to the last pick) reaches every edge of the screen, its last
 // column and row too, as a hand comes to them: in steps. The pick is taken there: the next press
 // jumps to it.

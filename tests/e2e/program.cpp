@@ -143,6 +143,7 @@ Rect SwatchInterior() {
   const int line = LineWidth();
   return {swatch.x + line, swatch.y + line, swatch.width - 2 * line, swatch.height - 2 * line};
 }
+Rect HexButton() { return Scaled(Rect{76, 21, 61, 22}); }
 Rect BetweenReadouts() {
   const Rect frame = MagnifierFrame();
   const Rect area = Scaled(Rect{52, 44, 85, 8});

@@ -41,6 +41,8 @@ Rect MagnifierFrame();
 Rect MagnifierView();
 Rect Swatch();
 Rect SwatchInterior();
+// The button that shows the hex readout and copies it.
+Rect HexButton();
 // The part of the readout holder between the hex button and the decimal label, where the body
 // panel's own caption would show if it were drawn (left of it, the magnifier frame's edge).
 Rect BetweenReadouts();

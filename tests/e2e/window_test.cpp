@@ -57,7 +57,7 @@ class WindowTest : public TintovaTest {
     if (!WaitFor([&] { return CursorName(desktop_) != kMoveCursor; })) {
       return testing::AssertionFailure() << "the window move did not end at the release";
     }
-    const Rect hex = OnScreen(parts::HexButton()).Offset(by);
+    const Rect hex = OnScreen(layout::HexButton()).Offset(by);
     if (auto moved = MovePointerTo(hex.Center()); !moved) return moved;
     // The raised face's top edge: the button's right column lies outside its panel.
     const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);

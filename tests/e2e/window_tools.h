@@ -36,7 +36,6 @@ inline Rect TopmostButton() { return Scaled(Rect{83, 1, 18, 17}); }
 inline Rect MinimizeButton() { return Scaled(Rect{101, 1, 18, 17}); }
 inline Rect CloseButton() { return Scaled(Rect{119, 1, 18, 17}); }
 inline Rect Body() { return Scaled(Rect{0, 20, 138, 53}); }
-inline Rect HexButton() { return Scaled(Rect{76, 21, 61, 22}); }
 }  // namespace parts
 
 // An ordinary top-level window of our own, filled with one colour. Unlike a PatternWindow the

@@ -1,5 +1,6 @@
-// The Wine drag assistance: the pointer clip tied to the capture, the move a jump reports to a
-// capture taken right after it, and jumps that Wine would skip.
+// The Wine drag assistance: the pointer clip tied to the capture and the checks of the pointer
+// while it lasts, the move a jump reports to a capture taken right after it, and jumps that Wine
+// would skip.
 #include "platform/win32/win32_wine_drag.h"
 
 #include "platform/win32/win32_backend.h"
@@ -22,6 +23,12 @@ WPARAM HeldKeyBits() {
   if (KeyHeld(VK_SHIFT)) bits |= MK_SHIFT;
   if (KeyHeld(VK_CONTROL)) bits |= MK_CONTROL;
   return bits;
+}
+
+// Posts `owner` the move of a pointer at `screen`, as the system reports one.
+void PostMove(HWND owner, POINT screen) {
+  ::ScreenToClient(owner, &screen);
+  ::PostMessageA(owner, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(screen.x, screen.y));
 }
 
 RECT VirtualScreen() {
@@ -77,6 +84,9 @@ RECT ScreenWithout(WineDragAssist::Edge edge, RECT screen) {
 // How near the pointer may come to the edge that the clip leaves out before the clip leaves
 // out another one.
 constexpr int kNearEdge = 32;
+// How often the pointer is checked while the clip is set: longer than the 100 ms without input
+// after which Wine's GetCursorPos asks X, so that the check after the last input does.
+constexpr UINT kPointerCheckMs = 150;
 
 }  // namespace
 
@@ -104,6 +114,30 @@ void WineDragAssist::ClipAwayFrom(POINT pointer) noexcept {
   clipped_screen_ = VirtualScreen();
   left_out_ = FarthestEdge(pointer, clipped_screen_);
   clip_.Set(ScreenWithout(left_out_, clipped_screen_));
+  if (clip_.IsSet() && !pointer_check_) {
+    pointer_check_.Reset(::SetTimer(nullptr, 0, kPointerCheckMs, nullptr));
+  }
+}
+
+void WineDragAssist::EndClip() noexcept {
+  clip_.Clear();
+  pointer_check_.Reset();
+}
+
+void WineDragAssist::CheckPointer() noexcept {
+  // NOTE: GetCursorPos under Wine asks X where the pointer is once no input has come for
+  // 100 ms and returns that, but keeps believing what it did and reports no move: a sample taken
+  // where Wine wrongly believed the pointer was would stay. The move is reported here, as
+  // Windows reports a real one. Before that, the position is Wine's belief, which a late report
+  // of X can still correct: the left-out edge, whose change makes Wine drop such reports,
+  // changes only once the pointer stays near it.
+  POINT pointer{};
+  if (!::GetCursorPos(&pointer)) return;
+  const bool move_waiting = HIWORD(::GetQueueStatus(QS_MOUSEMOVE)) != 0;
+  if ((pointer.x != reported_.x || pointer.y != reported_.y) && !move_waiting) {
+    PostMove(::GetCapture(), pointer);
+  }
+  if (DistanceTo(left_out_, pointer, clipped_screen_) < kNearEdge) ClipAwayFrom(pointer);
 }
 
 void WineDragAssist::BeforeJump(POINT target) noexcept {
@@ -136,16 +170,15 @@ void WineDragAssist::AfterCapture(HWND owner) noexcept {
   // thread next reads its queue, to whichever window holds the capture by then; Wine routes it
   // at the moment of the jump, before this capture. Post the move to the new owner, as Windows
   // would report it.
-  ::ScreenToClient(owner, &pt);
-  ::PostMessageA(owner, WM_MOUSEMOVE, HeldKeyBits(), MAKELPARAM(pt.x, pt.y));
+  PostMove(owner, pt);
 }
 
-void WineDragAssist::AfterReleaseCapture() noexcept { clip_.Clear(); }
+void WineDragAssist::AfterReleaseCapture() noexcept { EndClip(); }
 
 void WineDragAssist::CaptureChanged(HWND new_owner) noexcept {
   // The capture passing between windows of the program keeps the clip; the capture going
   // elsewhere or nowhere ends it.
-  if (!platform_.FromHwnd(new_owner)) clip_.Clear();
+  if (!platform_.FromHwnd(new_owner)) EndClip();
 }
 
 void WineDragAssist::MessageDispatched(const MSG& msg) noexcept {
@@ -153,11 +186,13 @@ void WineDragAssist::MessageDispatched(const MSG& msg) noexcept {
   if (!clip_.IsSet()) return;
   // The clip never outlives the capture, however the capture went.
   if (!CaptureIsOurs()) {
-    clip_.Clear();
+    EndClip();
     return;
   }
-  if (msg.message == WM_MOUSEMOVE && DistanceTo(left_out_, msg.pt, clipped_screen_) < kNearEdge) {
-    ClipAwayFrom(msg.pt);
+  if (msg.message == WM_MOUSEMOVE) {
+    ::GetCursorPos(&reported_);
+  } else if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == pointer_check_.Get()) {
+    CheckPointer();
   }
 }
 

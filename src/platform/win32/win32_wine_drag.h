@@ -3,7 +3,7 @@
 // hooks around pointer jumps, the mouse capture and the dispatch of each message; without it the
 // platform makes the plain Win32 calls, as on Windows.
 //
-// Three faults of Wine 8 (with X11) are met here:
+// Four faults of Wine 8 (with X11) are met here:
 // - A jump while a button is held: Wine warps the X pointer under a grab of its own that it
 //   drops at once, which ends the implicit grab of the press; X then reports no more moves
 //   outside our windows and no release, and the drag is stranded. While a pointer clip is set,
@@ -14,6 +14,15 @@
 //   they are released. A clip of the whole virtual screen is no clip to Wine, so the clip leaves
 //   out one row or column at the edge farthest from the pointer, and another edge once the
 //   pointer comes near it: every pixel stays within reach.
+// - While the clip is set, Wine can believe the pointer is far from where X has it: it takes
+//   XInput2 raw motion as a relative move, and a device that reports absolute positions (XTest,
+//   remote desktops) gives the position itself, so the pointer lands by that much further on,
+//   mostly in the clip's far corner, until X's own report of the same motion puts it back. That
+//   report can come late, and a change of the clip makes Wine drop those on their way. Wine's
+//   GetCursorPos asks X once no input has come for 100 ms, but reports no move there. So while
+//   the clip is set the pointer is checked every 150 ms: where X has it elsewhere than at the
+//   last move reported, a move is reported there; and the clip's edge changes only at a check,
+//   never on a report that X's next one may contradict.
 // - The move that a jump reports is routed at the moment of the jump, to the window that holds
 //   the capture then; on Windows it is reported when the thread next reads its queue, to
 //   whichever window holds the capture by then. A capture taken right after a jump gets that
@@ -45,6 +54,13 @@ class PointerClip {
  private:
   bool set_ = false;
 };
+
+// A timer of this thread (SetTimer without a window), killed when it ends. Its WM_TIMER comes
+// through the message loop with no window.
+struct KillThreadTimer {
+  void operator()(UINT_PTR id) const noexcept { ::KillTimer(nullptr, id); }
+};
+using UniqueThreadTimer = Unique<UINT_PTR, KillThreadTimer>;
 
 class WineDragAssist {
  public:
@@ -79,13 +95,21 @@ class WineDragAssist {
   bool CaptureIsOurs() const noexcept;
   // Sets the clip when a button is held; the clip lasts until the capture ends.
   void ClipWhileHeld(POINT pointer) noexcept;
-  // Clips the pointer to the virtual screen less the edge farthest from `pointer`.
+  // Clips the pointer to the virtual screen less the edge farthest from `pointer`, and checks
+  // the pointer while the clip lasts.
   void ClipAwayFrom(POINT pointer) noexcept;
+  void EndClip() noexcept;
+  // Makes Wine ask X where the pointer is, once it is due to; reports a move when the pointer is
+  // not where the last one was reported, and moves the clip's left-out edge when the pointer is
+  // near it.
+  void CheckPointer() noexcept;
 
   const Win32Platform& platform_;
   PointerClip clip_;
   Edge left_out_ = Edge::kRight;  // the edge that the clip leaves out
   RECT clipped_screen_{};         // the virtual screen when the clip was set
+  UniqueThreadTimer pointer_check_;
+  POINT reported_{};  // where the pointer was when the last move was reported, during the clip
   // The pointer jumped since the last message was dispatched.
   bool jumped_ = false;
   bool in_move_loop_ = false;
