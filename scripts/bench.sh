@@ -90,9 +90,17 @@ case "$name" in
     bash "$root/scripts/build.sh" --exe-only >/dev/null
     exe="$root/build/win/tintova.exe"
     bytes=$(stat -c %s "$exe")
+    target=$((300 * 1024))
     symbols=$(x86_64-w64-mingw32-nm "$exe" 2>&1 | grep -c -v "no symbols" || true)
-    echo "tintova.exe: $bytes bytes ($((bytes / 1024)) KB); symbols left: $symbols"
+    echo "tintova.exe: $bytes bytes; symbols left: $symbols"
     x86_64-w64-mingw32-size "$exe"
+    # Judged on bytes: 300 KB with a byte over it is over.
+    if ((bytes <= target)); then
+      echo "target of $target bytes (300 KB): met, $((target - bytes)) bytes to spare"
+    else
+      echo "target of $target bytes (300 KB): MISSED by $((bytes - target)) bytes"
+      exit 1
+    fi
     ;;
   *)
     echo "$usage" >&2

@@ -1,6 +1,6 @@
 #include "framework/exceptions.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "framework/runtime.h"
@@ -14,9 +14,8 @@ std::string OsErrorMessage(std::uint32_t code, std::string description) {
     if (last != '.' && last > 32) break;
     description.pop_back();
   }
-  char head[64];
-  std::snprintf(head, sizeof head, "System Error.  Code: %d.\r\n", static_cast<int>(code));
-  return head + description;
+  // The code as a signed number, as the framework's message has always shown it.
+  return "System Error.  Code: " + std::to_string(static_cast<int>(code)) + ".\r\n" + description;
 }
 
 void RaiseOsError(const platform::SystemError& error) {

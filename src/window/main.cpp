@@ -1,4 +1,6 @@
 // The program entry of tintova.exe.
+#include <cstdlib>
+
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
 #include "window/program.h"
@@ -12,3 +14,11 @@ int main() {
   }
   return status;
 }
+
+// NOTE: libstdc++'s default terminate handler writes the type of an escaped
+// exception, demangled, to the standard error, which a GUI program has not
+// got; the C++ demangler it needs was a sixth of tintova.exe. Without it an
+// escaped exception ends the program as before, through std::abort.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
