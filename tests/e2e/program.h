@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "e2e/x_desktop.h"
-#include "platform/platform.h"
 
 namespace e2e {
 
@@ -136,8 +135,17 @@ class Program {
 std::string RunHelper(std::string_view exe_name, const std::vector<std::string>& args = {},
                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-// System colour indexes, as GetSysColor numbers them.
-namespace syscolor = platform::syscolor;
+// System colour indexes, as GetSysColor numbers them (the ones syscolors.exe reports).
+namespace syscolor {
+inline constexpr int kActiveCaption = 2;
+inline constexpr int kInactiveCaption = 3;
+inline constexpr int kWindowText = 8;
+inline constexpr int kCaptionText = 9;
+inline constexpr int kBtnFace = 15;
+inline constexpr int kBtnShadow = 16;
+inline constexpr int kInactiveCaptionText = 19;
+inline constexpr int kBtnHighlight = 20;
+}  // namespace syscolor
 
 // The system colours of the test prefix, as syscolors.exe reports them.
 class SystemColors {
