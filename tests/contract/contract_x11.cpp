@@ -144,6 +144,11 @@ std::string ReadClipboardText(platform::Platform& platform) {
   return text;
 }
 
+bool HoldClipboardElsewhere(platform::Platform& /*platform*/, bool /*held*/) {
+  // X has no opening of the clipboard: a program owns the selection or not.
+  return false;
+}
+
 bool IsMinimized(const platform::NativeWindow& window) {
   // NOTE: the window manager minimises a little later; a state it has not
   // reached within half a second is taken as not reached.

@@ -215,8 +215,9 @@ class X11Platform final : public Platform {
   void SetAppActive(bool active);
   void OnClientMessage(X11Window& window, const XClientMessageEvent& event);
   void OnScaleChanged();
-  // The pointer's shape over `window` at `client`, as its listener chooses.
-  void ChooseCursor(X11Window& window, Point client);
+  // The pointer's shape over `window` at `client`, as its listener chooses;
+  // where the client point lies, as its hit test says.
+  HitArea ChooseCursor(X11Window& window, Point client);
   void LoseCapture();
   // Title moves (x11_pointer.cpp).
   void StartTitleMove(X11Window& window, const XButtonEvent& event);

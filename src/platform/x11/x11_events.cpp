@@ -288,13 +288,23 @@ void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   }
   const Point client{event.x, event.y};
   const Rect bounds = window.Bounds();
-  if (Rect{0, 0, bounds.Width(), bounds.Height()}.Contains(client)) window.hovering = true;
-  if (capture_ == nullptr && window.hovering) {
-    ChooseCursor(window, client);
+  const bool inside = Rect{0, 0, bounds.Width(), bounds.Height()}.Contains(client);
+  if (capture_ == nullptr && inside) {
+    // As on Windows: moves over the caption are the system's, and the
+    // pointer has left the client area for them.
+    if (ChooseCursor(window, client) == HitArea::kCaption) {
+      tooltips_.Hide(false);
+      if (window.hovering) {
+        window.hovering = false;
+        window.listener().OnMouseLeave();
+      }
+      return;
+    }
     if ((event.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) {
       tooltips_.PointerAt(window, client);
     }
   }
+  if (inside) window.hovering = true;
   MouseEvent report;
   report.action = MouseAction::kMove;
   report.client = client;

@@ -173,15 +173,19 @@ void X11Platform::ShowCursor(const platform::Cursor* cursor) {
   XFlush(display());
 }
 
-void X11Platform::ChooseCursor(X11Window& window, Point client) {
-  if (window.listener().OnHitTest(client) == HitArea::kClient &&
-      window.listener().OnSetCursor(client)) {
-    return;
+HitArea X11Platform::ChooseCursor(X11Window& window, Point client) {
+  const HitArea area = window.listener().OnHitTest(client);
+  if (area == HitArea::kClient) {
+    // Over the client area the window shows its own shape, if it has one;
+    // ShowCursor gives it to the window under the pointer.
+    window.hovering = true;
+    if (window.listener().OnSetCursor(client)) return area;
   }
   window.DefineCursor(Arrow());
   if (capture_ != nullptr) {
     XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
   }
+  return area;
 }
 
 void X11Platform::RefreshCursor() {
@@ -210,7 +214,6 @@ void X11Platform::RefreshCursor() {
     }
     return;
   }
-  found->hovering = true;
   ChooseCursor(*found, found->ToClient(screen_.ToDesktop({root_x, root_y})));
   XFlush(display());
 }

@@ -211,9 +211,8 @@ bool Screen::Read(const Rect& area, std::vector<std::uint32_t>& out) {
 
 ColorRef Screen::Pixel(Point desktop) {
   if (!OnAMonitor(desktop)) return base::kInvalidColor;
-  std::vector<std::uint32_t> pixel;
-  if (!Read(Rect::FromSize(desktop.x, desktop.y, 1, 1), pixel)) return base::kInvalidColor;
-  return base::FromArgb(pixel[0]);
+  if (!Read(Rect::FromSize(desktop.x, desktop.y, 1, 1), pixel_)) return base::kInvalidColor;
+  return base::FromArgb(pixel_[0]);
 }
 
 bool Screen::Readable() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pooled.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_surface.h"
 
@@ -58,10 +59,12 @@ class Screen {
   Size root_size_;
   int dpi_ = 96;
   std::optional<bool> readable_;
+  std::vector<std::uint32_t> pixel_;  // what Pixel reads
 };
 
-// The whole screen as a surface: reads only, drawing on it is lost.
-class ScreenSurface final : public X11Surface {
+// The whole screen as a surface: reads only, drawing on it is lost. A drag
+// takes one at every sample: they come from slots of their own.
+class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
  public:
   explicit ScreenSurface(Screen& screen) : screen_(screen) {}
 

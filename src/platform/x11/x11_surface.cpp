@@ -61,7 +61,7 @@ void PixelSurface::StretchCopy(const Rect& dst_rect, const Surface& src, const R
   const Rect clip = dst_rect.Intersect(clip_);
   if (clip.Empty()) return;
   // Read first: a copy of a surface onto itself reads what was there.
-  std::vector<std::uint32_t> source;
+  std::vector<std::uint32_t>& source = source_;
   if (!static_cast<const X11Surface&>(src).ReadArea(src_rect, source)) return;
   const long src_w = src_rect.Width();
   const long src_h = src_rect.Height();

@@ -57,6 +57,8 @@ class PixelSurface final : public X11Surface {
   Rect paint_area_ = kEverywhere;
   // The paint area within the surface: where drawing may land.
   Rect clip_;
+  // What a stretched copy reads, kept for the next one.
+  std::vector<std::uint32_t> source_;
 };
 
 // A pixel as a 32-bit buffer holds it: the colour, alpha 0 as GDI leaves it.
