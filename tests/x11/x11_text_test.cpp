@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/x11_text.h"
@@ -124,7 +125,12 @@ std::string Describe(const Rect& r) {
   return out.str();
 }
 
-// Every font the window draws with at every scale.
+// A face that no system has: fontconfig's fallback draws it.
+FontDescription MissingFace(bool bold = false) {
+  return {"No Such Face", -14, Charset::kDefault, bold, false};
+}
+
+// Every font the window draws with at every scale, and a fallback.
 std::vector<FontDescription> AllFonts() {
   std::vector<FontDescription> fonts;
   for (const int dpi : kDpis) {
@@ -132,6 +138,8 @@ std::vector<FontDescription> AllFonts() {
     fonts.push_back(FormFont(dpi, true));
     fonts.push_back(HexFont(dpi));
   }
+  fonts.push_back(MissingFace());
+  fonts.push_back(MissingFace(true));
   return fonts;
 }
 
@@ -201,18 +209,22 @@ TEST(X11TextTest, TextIsClippedToTheClipAndUnchangedInsideIt) {
   }
 }
 
+// The title's bold at each scale (and a fallback face's): Wine's Tahoma
+// Bold has Tahoma's own strokes, which must not make it look regular.
 TEST(X11TextTest, BoldHasMoreInkAndWiderStrokesThanRegular) {
+  std::vector<std::pair<FontDescription, FontDescription>> pairs;
+  for (const int dpi : kDpis) pairs.emplace_back(FormFont(dpi), FormFont(dpi, true));
+  pairs.emplace_back(MissingFace(), MissingFace(true));
   TextRenderer text;
-  for (const int dpi : kDpis) {
-    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+  for (const auto& [regular_font, bold_font] : pairs) {
+    SCOPED_TRACE(Describe(bold_font));
     Buffer regular(200, 60);
     Buffer bold(200, 60);
-    text.Draw(regular.View(), regular.Whole(), {4, 4}, "Tintova", FormFont(dpi), kInk);
-    text.Draw(bold.View(), bold.Whole(), {4, 4}, "Tintova", FormFont(dpi, true), kInk);
+    text.Draw(regular.View(), regular.Whole(), {4, 4}, "Tintova", regular_font, kInk);
+    text.Draw(bold.View(), bold.Whole(), {4, 4}, "Tintova", bold_font, kInk);
     EXPECT_GT(bold.TotalInk(), regular.TotalInk() * 6 / 5);
     EXPECT_GT(bold.MeanRowRun(), regular.MeanRowRun() * 1.2);
-    EXPECT_GT(text.Extent("Tintova", FormFont(dpi, true)).width,
-              text.Extent("Tintova", FormFont(dpi)).width);
+    EXPECT_GT(text.Extent("Tintova", bold_font).width, text.Extent("Tintova", regular_font).width);
   }
 }
 

@@ -10,6 +10,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,16 +27,22 @@
 namespace platform::x11 {
 namespace {
 
-// NOTE: Debian's fonts-wine installs the faces that the Windows build draws
-// with under Wine ("MS Sans Serif" with its 13, 16 and 20-pixel cells,
-// Tahoma and Tahoma Bold, Fixedsys) where fontconfig does not look. They are
-// added to the fonts it matches when present; without them fontconfig's
-// fallbacks (DejaVu Sans, DejaVu Sans Mono ...) draw instead.
-constexpr const char* kWindowsFaceFiles[] = {
-    "/usr/share/wine/fonts/sserife.fon",
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-    "/usr/share/wine/fonts/vgafix.fon",
+// The faces that the Windows build draws with under Wine, in Wine's own
+// fonts (Debian's fonts-wine): "MS Sans Serif" with its 13, 16 and 20-pixel
+// cells, Tahoma and Tahoma Bold, Fixedsys. They are opened straight from
+// their files: fontconfig does not index that folder, and reading its
+// configuration would cost more than the rest of the start (bench/README.md).
+// Any other face, or these where the files are missing, fontconfig finds.
+struct WindowsFace {
+  const char* family;
+  bool bold;
+  const char* file;
+};
+constexpr WindowsFace kWindowsFaces[] = {
+    {"MS Sans Serif", false, "/usr/share/wine/fonts/sserife.fon"},
+    {"Tahoma", false, "/usr/share/wine/fonts/tahoma.ttf"},
+    {"Tahoma", true, "/usr/share/wine/fonts/tahomabd.ttf"},
+    {"Fixedsys", false, "/usr/share/wine/fonts/vgafix.fon"},
 };
 
 struct LibraryDeleter {
@@ -121,6 +129,22 @@ struct Match {
   // The face lacks the weight asked for and is to be made bold.
   bool embolden = false;
 };
+
+// The Windows face of that name, in the weight asked for where there is
+// one, else to be made bold; drawn smoothed and hinted.
+std::optional<Match> WindowsFaceMatch(const FontDescription& font) {
+  const WindowsFace* found = nullptr;
+  for (const WindowsFace& face : kWindowsFaces) {
+    if (strcasecmp(face.family, font.face.c_str()) != 0) continue;
+    if (found == nullptr || face.bold == font.bold) found = &face;
+  }
+  if (found == nullptr) return std::nullopt;
+  Match match;
+  match.file = found->file;
+  match.weight = found->bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  match.embolden = font.bold && !found->bold;
+  return match;
+}
 
 std::optional<Match> MatchFace(FcConfig* config, const FontDescription& font) {
   const UniquePattern pattern(FcPatternCreate());
@@ -292,37 +316,26 @@ class RealisedFont {
     return font;
   }
 
-  static std::unique_ptr<RealisedFont> FromFace(FT_Library library, FcConfig* config,
-                                                const FontDescription& description) {
+  // A font of a face, once Open has found it one. Without any face, text
+  // still takes room: a cell of about the size asked.
+  static std::unique_ptr<RealisedFont> Faceless(const FontDescription& description) {
     auto font = std::make_unique<RealisedFont>(description);
     const int size = std::max(1, std::abs(description.height));
-    // Without any face, text still takes room: a cell of about the size asked.
     font->ascent_ = description.height < 0 ? size : size * 4 / 5;
     font->descent_ = description.height < 0 ? size / 4 : size - font->ascent_;
     font->empty_advance_ = std::max(1, size / 2);
-    const auto match = config ? MatchFace(config, description) : std::nullopt;
-    if (match) font->Open(library, *match);
     return font;
   }
 
-  const FontDescription& description() const { return description_; }
-  int cell_height() const { return ascent_ + descent_; }
-  bool symbols() const { return symbol_side_ > 0; }
-
-  const GlyphImage& Glyph(char32_t c) {
-    const auto known = glyphs_.find(c);
-    if (known != glyphs_.end()) return known->second;
-    return glyphs_.emplace(c, Render(c)).first->second;
-  }
-
- private:
-  void Open(FT_Library library, const Match& match) {
+  // Opens the matched face at the description's size; false when it cannot.
+  bool Open(FT_Library library, const Match& match) {
+    if (library == nullptr) return false;
     UniqueFace face = OpenFace(library, match.file.c_str(), match.index);
-    if (!face) return;
+    if (!face) return false;
     const bool bitmap = !FT_IS_SCALABLE(face.get());
     if (bitmap) {
       face = OpenBitmapStrike(library, match.file.c_str(), description_.height);
-      if (!face) return;
+      if (!face) return false;
       ascent_ = RoundedPixels(face->size->metrics.ascender);
       descent_ = RoundedPixels(-face->size->metrics.descender);
       load_flags_ = FT_LOAD_DEFAULT;
@@ -354,8 +367,20 @@ class RealisedFont {
     }
     bitmap_ = bitmap;
     face_ = std::move(face);
+    return true;
   }
 
+  const FontDescription& description() const { return description_; }
+  int cell_height() const { return ascent_ + descent_; }
+  bool symbols() const { return symbol_side_ > 0; }
+
+  const GlyphImage& Glyph(char32_t c) {
+    const auto known = glyphs_.find(c);
+    if (known != glyphs_.end()) return known->second;
+    return glyphs_.emplace(c, Render(c)).first->second;
+  }
+
+ private:
   // Windows' sizes: a negative height is the em, a positive one the cell
   // (the face's Windows ascent and descent), and the cell's ascent and
   // descent are those scaled and rounded.
@@ -450,23 +475,30 @@ class RealisedFont {
 }  // namespace
 
 struct TextRenderer::Fonts {
-  // FreeType and fontconfig start with the first font of a face; they stay
-  // when the fonts go, for the next scale's fonts.
-  bool started = false;
+  // FreeType starts with the first font of a face, fontconfig with the
+  // first face that is not one of the Windows faces at hand; both stay when
+  // the fonts go, for the next scale's fonts.
+  bool library_tried = false;
+  bool config_tried = false;
   UniqueLibrary library;
   UniqueConfig config;
   std::vector<std::unique_ptr<RealisedFont>> realised;
 
-  void Start() {
-    started = true;
-    FT_Library handle = nullptr;
-    if (FT_Init_FreeType(&handle) != 0) return;
-    library.reset(handle);
-    config.reset(FcInitLoadConfigAndFonts());
-    if (!config) return;
-    for (const char* file : kWindowsFaceFiles) {
-      FcConfigAppFontAddFile(config.get(), reinterpret_cast<const FcChar8*>(file));
+  FT_Library Library() {
+    if (!library_tried) {
+      library_tried = true;
+      FT_Library handle = nullptr;
+      if (FT_Init_FreeType(&handle) == 0) library.reset(handle);
     }
+    return library.get();
+  }
+
+  FcConfig* Config() {
+    if (!config_tried) {
+      config_tried = true;
+      config.reset(FcInitLoadConfigAndFonts());
+    }
+    return config.get();
   }
 
   RealisedFont& Realise(const FontDescription& description) {
@@ -475,10 +507,16 @@ struct TextRenderer::Fonts {
     }
     if (description.charset == Charset::kSymbol) {
       realised.push_back(RealisedFont::Symbols(description));
-    } else {
-      if (!started) Start();
-      realised.push_back(RealisedFont::FromFace(library.get(), config.get(), description));
+      return *realised.back();
     }
+    auto font = RealisedFont::Faceless(description);
+    const auto windows_face = WindowsFaceMatch(description);
+    if (!(windows_face && font->Open(Library(), *windows_face))) {
+      FcConfig* fontconfig = Config();
+      const auto match = fontconfig ? MatchFace(fontconfig, description) : std::nullopt;
+      if (match) font->Open(Library(), *match);
+    }
+    realised.push_back(std::move(font));
     return *realised.back();
   }
 };
