@@ -1,5 +1,6 @@
-// Text of the X11 backend: faces found through fontconfig, glyphs rendered
-// by FreeType into coverage and blended into 32-bit pixels in memory.
+// Text of the X11 backend: the Windows build's faces opened from Wine's font
+// files, other faces found through fontconfig, glyphs rendered by FreeType
+// into coverage and blended into 32-bit pixels in memory.
 #include "platform/x11/x11_text.h"
 
 #include <fontconfig/fontconfig.h>
@@ -36,14 +37,24 @@ namespace {
 struct WindowsFace {
   const char* family;
   bool bold;
+  bool fixed_pitch;
   const char* file;
 };
 constexpr WindowsFace kWindowsFaces[] = {
-    {"MS Sans Serif", false, "/usr/share/wine/fonts/sserife.fon"},
-    {"Tahoma", false, "/usr/share/wine/fonts/tahoma.ttf"},
-    {"Tahoma", true, "/usr/share/wine/fonts/tahomabd.ttf"},
-    {"Fixedsys", false, "/usr/share/wine/fonts/vgafix.fon"},
+    {"MS Sans Serif", false, false, "/usr/share/wine/fonts/sserife.fon"},
+    {"Tahoma", false, false, "/usr/share/wine/fonts/tahoma.ttf"},
+    {"Tahoma", true, false, "/usr/share/wine/fonts/tahomabd.ttf"},
+    {"Fixedsys", false, true, "/usr/share/wine/fonts/vgafix.fon"},
 };
+
+const WindowsFace* FindWindowsFace(const std::string& family, bool bold) {
+  const WindowsFace* found = nullptr;
+  for (const WindowsFace& face : kWindowsFaces) {
+    if (strcasecmp(face.family, family.c_str()) != 0) continue;
+    if (found == nullptr || face.bold == bold) found = &face;
+  }
+  return found;
+}
 
 struct LibraryDeleter {
   void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -116,7 +127,7 @@ UniqueFace OpenBitmapStrike(FT_Library library, const char* file, int height) {
   return best;
 }
 
-// Everything fontconfig tells about how a matched face is to be drawn.
+// The face found for a font, and how it is to be drawn.
 struct Match {
   std::string file;
   int index = 0;
@@ -133,11 +144,7 @@ struct Match {
 // The Windows face of that name, in the weight asked for where there is
 // one, else to be made bold; drawn smoothed and hinted.
 std::optional<Match> WindowsFaceMatch(const FontDescription& font) {
-  const WindowsFace* found = nullptr;
-  for (const WindowsFace& face : kWindowsFaces) {
-    if (strcasecmp(face.family, font.face.c_str()) != 0) continue;
-    if (found == nullptr || face.bold == font.bold) found = &face;
-  }
+  const WindowsFace* found = FindWindowsFace(font.face, font.bold);
   if (found == nullptr) return std::nullopt;
   Match match;
   match.file = found->file;
@@ -153,10 +160,13 @@ std::optional<Match> MatchFace(FcConfig* config, const FontDescription& font) {
   if (!font.face.empty()) {
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.face.c_str()));
   }
-  // A face asked for fixed pitch falls back to a monospace one, not to the
-  // default proportional face.
-  if (font.fixed_pitch)
+  // A face asked for fixed pitch, or a fixed-pitch Windows face that is
+  // missing, falls back to a monospace one, not to the default
+  // proportional face.
+  const WindowsFace* windows_face = FindWindowsFace(font.face, font.bold);
+  if (font.fixed_pitch || (windows_face != nullptr && windows_face->fixed_pitch)) {
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+  }
   FcPatternAddInteger(p, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
   // A cell height (positive) holds an em of about four fifths of it.
@@ -423,8 +433,9 @@ class RealisedFont {
 
   FT_UInt GlyphIndex(char32_t c) const {
     const FT_CharMap map = face_->charmap;
-    if (map != nullptr && map->encoding == FT_ENCODING_UNICODE)
+    if (map != nullptr && map->encoding == FT_ENCODING_UNICODE) {
       return FT_Get_Char_Index(face_.get(), c);
+    }
     if (map != nullptr && map->encoding == FT_ENCODING_MS_SYMBOL) {
       return FT_Get_Char_Index(face_.get(), 0xF000 | c);
     }
