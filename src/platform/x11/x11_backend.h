@@ -79,8 +79,7 @@ class X11Window final : public NativeWindow {
   // Gives the window `cursor` (None: the system arrow), unless it has it.
   void DefineCursor(::Cursor cursor);
   void SetDpi(int dpi) { dpi_ = dpi; }
-  // Reads where the window is on the root (after a change of its parent).
-  void UpdatePlace();
+  void OnReparent(const XReparentEvent& event);
   // Whether something waits to be painted or shown.
   bool NeedsPaint() const {
     return mapped_ && (!invalid_.Empty() || !exposed_.Empty() || !painted_);
@@ -104,6 +103,8 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool topmost_ = false;
+  // Whether the window manager put the window in a frame of its own.
+  bool framed_ = false;
   int dpi_ = 96;
   // The request that asked for the last place and size.
   unsigned long configure_serial_ = 0;

@@ -179,7 +179,7 @@ void X11Platform::Dispatch(XEvent& event) {
       window->OnConfigure(event.xconfigure);
       break;
     case ReparentNotify:
-      window->UpdatePlace();
+      window->OnReparent(event.xreparent);
       break;
     case MapNotify:
       window->OnMapped(true);

@@ -150,15 +150,14 @@ void X11Window::SetBounds(const Rect& r) {
 void X11Window::OnConfigure(const XConfigureEvent& event) {
   // Reports of a place asked for before the last one are out of date.
   if (event.serial < configure_serial_) return;
-  if (event.send_event) {
-    // The window manager's report gives the place on the root.
+  // NOTE: the server's own report gives the place in the parent: on the
+  // root only while no window manager framed the window. The window
+  // manager reports each place it gives a framed window (ICCCM) with a
+  // synthetic ConfigureNotify, on the root; the frame's own coming and
+  // going tells nothing (it may stand anywhere at that moment).
+  if (event.send_event || !framed_) {
     const Point at = platform_.screen().ToDesktop({event.x, event.y});
     bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
-  } else {
-    // NOTE: the server's own report gives the place in the parent, which is
-    // the window manager's frame once it framed the window (and a frame
-    // may come and go): ask where that is on the root.
-    UpdatePlace();
   }
   if (event.width != bounds_.Width() || event.height != bounds_.Height()) {
     bounds_.right = bounds_.left + event.width;
@@ -169,14 +168,11 @@ void X11Window::OnConfigure(const XConfigureEvent& event) {
   }
 }
 
-void X11Window::UpdatePlace() {
-  Window child = None;
-  Point root;
-  if (!XTranslateCoordinates(platform_.display(), id(), platform_.x().root(), 0, 0, &root.x,
-                             &root.y, &child)) {
-    return;
-  }
-  const Point at = platform_.screen().ToDesktop(root);
+void X11Window::OnReparent(const XReparentEvent& event) {
+  framed_ = event.parent != platform_.x().root();
+  if (framed_) return;
+  // Back on the root (the window manager ended): the place is the event's.
+  const Point at = platform_.screen().ToDesktop({event.x, event.y});
   bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
 }
 
