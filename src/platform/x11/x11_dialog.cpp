@@ -28,6 +28,13 @@ constexpr ColorRef kErrorEdge = base::Rgb(0x90, 0x10, 0x10);
 
 constexpr long kSourceApplication = 1;
 
+// _MOTIF_WM_HINTS: the functions and the decorations given; a box can be
+// moved and closed, and has a border, a title and a window menu, as on
+// Windows (no maximising, no resizing).
+constexpr long kMotifFunctionsAndDecorations = 1 | 2;
+constexpr long kMotifMoveAndClose = 4 | 32;
+constexpr long kMotifBorderTitleMenu = 2 | 8 | 16;
+
 // The lines of `text` at most `max_width` wide where spaces allow.
 std::vector<std::string> WrapLines(std::string_view text, int max_width, TextRenderer& renderer,
                                    const FontDescription& font) {
@@ -221,6 +228,8 @@ void MessageBox::Run() {
   x.SetCardinals(id(), a.net_wm_window_type, XA_ATOM,
                  {static_cast<long>(a.net_wm_window_type_dialog)});
   x.SetCardinals(id(), a.net_wm_state, XA_ATOM, {static_cast<long>(a.net_wm_state_modal)});
+  x.SetCardinals(id(), a.motif_wm_hints, a.motif_wm_hints,
+                 {kMotifFunctionsAndDecorations, kMotifMoveAndClose, kMotifBorderTitleMenu, 0, 0});
   Atom protocols[] = {a.wm_delete_window};
   XSetWMProtocols(d, id(), protocols, 1);
   Paint();
