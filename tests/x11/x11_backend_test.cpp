@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -262,6 +263,43 @@ TEST_F(X11BackendTest, TitleDragMovesTheWindowByTheDragAndEndsWithTheButton) {
     EXPECT_EQ(window.Bounds(), after) << "the window follows the pointer after " << c.what;
     EXPECT_FALSE(PointerConfined(platform())) << "after " << c.what;
   }
+}
+
+// The cursor the pointer shows, as XFixes reads it: its side and hotspot.
+struct ShownCursor {
+  int side = 0;
+  Point hotspot;
+  friend bool operator==(const ShownCursor&, const ShownCursor&) = default;
+};
+
+ShownCursor ShownNow(Display* display) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (image == nullptr) return {};
+  const ShownCursor shown{image->width, {image->xhot, image->yhot}};
+  XFree(image);
+  return shown;
+}
+
+// The drag shows its cursor and then takes the capture again (the framework
+// took it at the press): the cursor stays, wherever the pointer goes.
+TEST_F(X11BackendTest, CaptureTakenAgainKeepsTheCursorShown) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  platform::CursorImage picture(48);
+  picture.hotspot = {21, 17};
+  for (int i = 0; i < 48; ++i) picture.Set(i, 17, platform::CursorPixel::kBlack);
+  const auto cursor = platform().CreateCursor(picture);
+  ASSERT_NE(cursor, nullptr);
+  HandMove(platform(), popup->window->ClientToScreen({10, 10}));
+  ASSERT_TRUE(WaitFor([&] { return !popup->listener.mouse.empty(); }));
+
+  platform().SetCapture(*popup->window);
+  platform().ShowCursor(cursor.get());
+  platform().SetCapture(*popup->window);
+  platform().MovePointer({kBounds.right + 100, kBounds.bottom + 80});
+  PumpFor(50);
+  EXPECT_EQ(ShownNow(other_.display()), (ShownCursor{48, {21, 17}}));
+  platform().ReleaseCapture();
 }
 
 TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {

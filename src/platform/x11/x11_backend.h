@@ -226,6 +226,8 @@ class X11Platform final : public Platform {
   void EndTitleMove();
   void WatchWindowManagerMove();
   ::Cursor Arrow();
+  // Gives the capture's grab this cursor.
+  void ShowOnGrab(::Cursor shape);
 
   Connection x_;
   TextRenderer text_;
@@ -242,8 +244,10 @@ class X11Platform final : public Platform {
   // events older than that request tell of earlier grabs.
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
-  // The cursor the program showed last (None: the arrow).
+  // The cursor the program showed last (None: the arrow), and the one the
+  // grab shows (None: the grab window's own).
   ::Cursor shown_cursor_ = None;
+  ::Cursor grab_cursor_ = None;
   UniqueCursor arrow_;
   TitleMove title_move_;
   // The last press, for double clicks.

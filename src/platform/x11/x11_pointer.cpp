@@ -59,15 +59,18 @@ void X11Platform::MovePointer(Point to) {
 void X11Platform::SetCapture(NativeWindow& native) {
   auto& window = static_cast<X11Window&>(native);
   X11Window* const previous = capture_;
+  // A new capture shows the window's own cursor (None) until the program
+  // shows another; taken again, it keeps the one it shows.
+  const ::Cursor shape = previous == &window ? grab_cursor_ : None;
   const unsigned long serial = NextRequest(display());
-  // The grab window's own cursor shows until the program shows another.
   const int status = XGrabPointer(display(), window.id(), False, kGrabEvents, GrabModeAsync,
-                                  GrabModeAsync, None, None, CurrentTime);
+                                  GrabModeAsync, None, shape, CurrentTime);
   if (status != GrabSuccess) {
     RecordFailure({static_cast<std::uint32_t>(status), GrabFailure(status)});
     return;
   }
   capture_ = &window;
+  grab_cursor_ = shape;
   grab_serial_ = serial;
   tooltips_.Hide(false);
   if (previous != nullptr && previous != &window) previous->listener().OnCaptureLost();
@@ -97,6 +100,7 @@ void X11Platform::SetCapture(NativeWindow& native) {
 
 void X11Platform::ReleaseCapture() {
   X11Window* const previous = std::exchange(capture_, nullptr);
+  grab_cursor_ = None;
   if (previous == nullptr) return;
   XUngrabPointer(display(), CurrentTime);
   // Done once this returns, as on Windows: other programs may take the
@@ -106,6 +110,7 @@ void X11Platform::ReleaseCapture() {
 }
 
 void X11Platform::LoseCapture() {
+  grab_cursor_ = None;
   if (X11Window* const previous = std::exchange(capture_, nullptr)) {
     previous->listener().OnCaptureLost();
   }
@@ -154,6 +159,11 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
   return std::make_unique<X11Cursor>(std::move(cursor));
 }
 
+void X11Platform::ShowOnGrab(::Cursor shape) {
+  grab_cursor_ = shape;
+  XChangeActivePointerGrab(display(), kGrabEvents, shape, CurrentTime);
+}
+
 ::Cursor X11Platform::Arrow() {
   if (!arrow_) arrow_ = UniqueCursor(display(), XCreateFontCursor(display(), XC_left_ptr));
   return arrow_.Get();
@@ -164,7 +174,7 @@ void X11Platform::ShowCursor(const platform::Cursor* cursor) {
   const ::Cursor shape = shown_cursor_ != None ? shown_cursor_ : Arrow();
   if (capture_ != nullptr) {
     // During the capture the grab's cursor shows, wherever the pointer is.
-    XChangeActivePointerGrab(display(), kGrabEvents, shape, CurrentTime);
+    ShowOnGrab(shape);
   } else {
     for (X11Window* window : windows_) {
       if (window->hovering) window->DefineCursor(shape);
@@ -182,9 +192,7 @@ HitArea X11Platform::ChooseCursor(X11Window& window, Point client) {
     if (window.listener().OnSetCursor(client)) return area;
   }
   window.DefineCursor(Arrow());
-  if (capture_ != nullptr) {
-    XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
-  }
+  if (capture_ != nullptr) ShowOnGrab(Arrow());
   return area;
 }
 
@@ -209,9 +217,7 @@ void X11Platform::RefreshCursor() {
     at = child;
   }
   if (found == nullptr) {
-    if (capture_ != nullptr) {
-      XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
-    }
+    if (capture_ != nullptr) ShowOnGrab(Arrow());
     return;
   }
   ChooseCursor(*found, found->ToClient(screen_.ToDesktop({root_x, root_y})));
