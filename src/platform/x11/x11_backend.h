@@ -94,7 +94,6 @@ class X11Window final : public NativeWindow {
 
  private:
   void SetWindowManagerHints(const WindowParams& params);
-  void SetSizeHints();
 
   X11Platform& platform_;
   WindowListener& listener_;
@@ -225,6 +224,7 @@ class X11Platform final : public Platform {
   void ContinueTitleMove(const XMotionEvent& event);
   void EndTitleMove();
   void WatchWindowManagerMove();
+  bool LeftButtonHeld() const;
   ::Cursor Arrow();
   // Gives the capture's grab this cursor.
   void ShowOnGrab(::Cursor shape);

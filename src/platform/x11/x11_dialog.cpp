@@ -209,21 +209,9 @@ void MessageBox::Run() {
       UniqueWindow(d, XCreateWindow(d, x.root(), root.x, root.y, static_cast<unsigned>(size_.width),
                                     static_cast<unsigned>(size_.height), 0, x.depth(), InputOutput,
                                     x.visual(), CWBackPixmap | CWEventMask, &attributes));
-  XSizeHints size{};
-  size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-  size.min_width = size.max_width = size_.width;
-  size.min_height = size.max_height = size_.height;
-  size.win_gravity = StaticGravity;
-  XSetWMNormalHints(d, id(), &size);
-  XWMHints wm_hints{};
-  wm_hints.flags = InputHint;
-  wm_hints.input = True;
-  XSetWMHints(d, id(), &wm_hints);
-  char name[] = "tintova";
-  XClassHint class_hint{name, name};
-  XSetClassHint(d, id(), &class_hint);
-  x.SetText(id(), a.net_wm_name, a.utf8_string, caption_);
-  XStoreName(d, id(), caption_.c_str());
+  x.SetProgramHints(id());
+  x.SetFixedPlaceAndSize(id(), size_);
+  x.SetTitle(id(), caption_);
   if (owner_ != nullptr) XSetTransientForHint(d, id(), owner_->id());
   x.SetCardinals(id(), a.net_wm_window_type, XA_ATOM,
                  {static_cast<long>(a.net_wm_window_type_dialog)});
