@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -477,6 +478,23 @@ TEST_F(X11ScaleTest, ScaleComesFromXftDpiAndFollowsItsChanges) {
       << "the size in proportion, at the same corner";
   EXPECT_EQ(window->Dpi(), 96);
   EXPECT_EQ(program->MonitorNearest(bounds).dpi, 96);
+}
+
+// Under Xwayland the root cannot be read: the session says so, or the first
+// read fails. On an X server it can.
+TEST(X11Screen, ScreenIsReadableOnAnXServerAndNotInAWaylandSession) {
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const std::optional<std::string> saved =
+      session != nullptr ? std::optional<std::string>(session) : std::nullopt;
+  unsetenv("XDG_SESSION_TYPE");
+  EXPECT_TRUE(platform::x11::ScreenReadable(*MakeContractPlatform()));
+  setenv("XDG_SESSION_TYPE", "wayland", 1);
+  EXPECT_FALSE(platform::x11::ScreenReadable(*MakeContractPlatform()));
+  if (saved) {
+    setenv("XDG_SESSION_TYPE", saved->c_str(), 1);
+  } else {
+    unsetenv("XDG_SESSION_TYPE");
+  }
 }
 
 // The message box ends with Enter or Esc, and its owner hears no input
