@@ -2,8 +2,11 @@
 """Writes Tintova's icon into src/resources/.
 
 The picture lives below as pixel art; run `python3 tools/make_resources.py`
-after changing it and commit the file it writes. The build does not run it.
-Standard library only. (The cursors are drawn by the program at run time, at
+after changing it and commit the file it writes. The Linux package's build
+runs `python3 tools/make_resources.py --hicolor DIR`, which writes the same
+picture as PNG files for the desktop's icon theme instead:
+DIR/SIZExSIZE/apps/tintova.png at 16, 32 and 48 pixels, each art pixel a
+square of whole pixels. Standard library only. (The cursors are drawn by the program at run time, at
 the size the system uses for each scale: src/picker/cursors.cpp.)
 """
 
@@ -11,6 +14,8 @@ import colorsys
 import math
 import pathlib
 import struct
+import sys
+import zlib
 
 OUT_DIR = pathlib.Path(__file__).resolve().parent.parent / "src" / "resources"
 
@@ -119,7 +124,54 @@ def icon_file(art):
     return header + entry + image
 
 
+def icon_pixels(art):
+    """The picture as rows of (r, g, b, a), transparent where the art is '.'."""
+    rows = parse_art(art)
+    return [
+        [(*wheel_colour(x, y), 255) if c == "c" else (0, 0, 0, 0 if c == "." else 255)
+         for x, c in enumerate(row)]
+        for y, row in enumerate(rows)
+    ]
+
+
+def png_file(pixels, factor):
+    """An RGBA PNG of the picture with each pixel made a factor x factor square."""
+    side = len(pixels) * factor
+    raw = bytearray()
+    for row in pixels:
+        line = b"\0" + b"".join(bytes(p) * factor for p in row)
+        raw += line * factor
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", header)
+        + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+        + chunk(b"IEND", b"")
+    )
+
+
+HICOLOR_SIZES = (16, 32, 48)
+
+
+def write_hicolor(root):
+    pixels = icon_pixels(WHEEL)
+    for size in HICOLOR_SIZES:
+        folder = root / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "tintova.png").write_bytes(png_file(pixels, size // ICON_SIZE))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(pathlib.Path(sys.argv[2]))
+        return
+    if len(sys.argv) != 1:
+        sys.exit("usage: make_resources.py [--hicolor DIR]")
     outputs = {
         "mainicon.ico": icon_file(WHEEL),
     }
