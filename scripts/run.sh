@@ -41,10 +41,6 @@ prepare() {
   TINTOVA_TEST_DPI="$dpi" TINTOVA_DESKTOP_DIR="$root/build/run" \
     bash "$root/tests/e2e/desktop.sh" prepare
 }
-start() {
-  if ((wine_route)); then wine "$exe" "$@"; else "$exe" "$@"; fi
-}
-
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   prepare
   if ((wine_route)); then exec wine "$exe"; else exec "$exe"; fi
@@ -81,7 +77,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 prepare
-start &
+if ((wine_route)); then wine "$exe" & else "$exe" & fi
 program=$!
 window=""
 for _ in $(seq 300); do
