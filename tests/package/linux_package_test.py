@@ -100,8 +100,7 @@ def main():
     top = [p for p in (work / "tar").iterdir()]
     tar_root = top[0] if len(top) == 1 and top[0].is_dir() else work / "tar"
     tar_files = files_below(tar_root)
-    expect(tar_files == [f[len("usr/"):] for f in FILES],
-           f"the .tar.gz holds {tar_files}, expected the package's files below usr/")
+    expect(tar_files == FILES, f"the .tar.gz holds {tar_files}, expected the package's files")
 
     program = unpacked / "usr/bin/tintova"
     is_64, is_x86_64, has_symbols = elf_facts(program.read_bytes())
