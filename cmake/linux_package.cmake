@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the program links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_ARCHIVE_FILE_NAME tintova-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# The archive: tintova-<version>-linux-<machine>.tar.gz (the Debian package keeps its own name).
+set(CPACK_PACKAGE_FILE_NAME tintova-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tintova;release;/")
 include(CPack)
