@@ -4,7 +4,11 @@
 The picture lives below as pixel art; run `python3 tools/make_resources.py`
 after changing it and commit the file it writes. The Windows build does not
 run it. The X11 build runs `make_resources.py --x11-icon FILE`, which writes
-the same picture as a C++ header of 32-bit ARGB pixels for the window icon.
+the same picture as a C++ header of 32-bit ARGB pixels for the window icon;
+the Linux package's build runs `make_resources.py --hicolor DIR`, which
+writes it as PNG files for the desktop's icon theme,
+DIR/SIZExSIZE/apps/tintova.png at 16, 32 and 48 pixels, each art pixel a
+square of whole pixels.
 Standard library only. (The cursors are drawn by the program at run time, at
 the size the system uses for each scale: src/picker/cursors.cpp.)
 """
@@ -14,6 +18,7 @@ import math
 import pathlib
 import struct
 import sys
+import zlib
 
 OUT_DIR = pathlib.Path(__file__).resolve().parent.parent / "src" / "resources"
 
@@ -148,10 +153,48 @@ def x11_icon_header(art):
     )
 
 
+def png_file(pixels, factor):
+    """An RGBA PNG of the picture with each pixel made a factor x factor square."""
+    side = len(pixels) * factor
+    raw = bytearray()
+    for row in pixels:
+        line = b"\0" + b"".join(bytes((r, g, b, 255 if opaque else 0)) * factor
+                                for r, g, b, opaque in row)
+        raw += line * factor
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", header)
+        + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+        + chunk(b"IEND", b"")
+    )
+
+
+HICOLOR_SIZES = (16, 32, 48)
+
+
+def write_hicolor(root):
+    pixels = icon_pixels(WHEEL)
+    for size in HICOLOR_SIZES:
+        folder = root / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "tintova.png").write_bytes(png_file(pixels, size // ICON_SIZE))
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--x11-icon":
         pathlib.Path(sys.argv[2]).write_text(x11_icon_header(WHEEL))
         return
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(pathlib.Path(sys.argv[2]))
+        return
+    if len(sys.argv) != 1:
+        sys.exit("usage: make_resources.py [--x11-icon FILE | --hicolor DIR]")
     outputs = {
         "mainicon.ico": icon_file(WHEEL),
     }
