@@ -2,7 +2,9 @@
 // the NativeWindow operations, and painting through the back buffer.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/x11/x11_backend.h"
 #include "tintova_icon_art.h"
