@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/exceptions.h"
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -488,6 +489,41 @@ INSTANTIATE_TEST_SUITE_P(Faults, CursorsMissing, ::testing::ValuesIn(kMissingCur
                          [](const ::testing::TestParamInfo<MissingCursor>& p) {
                            return std::string(p.param.name);
                          });
+
+// ---- An error while the capture is cancelled ----------------------------------
+
+// Raises from a control's events while armed, as a faulty handler would.
+struct FaultyHandlers {
+  bool armed = true;
+  void RaiseOnMove(const MouseArgs& /*args*/) {
+    if (armed) throw framework::Exception("Raised by a move");
+  }
+  void RaiseOnRelease(const MouseArgs& /*args*/) {
+    if (armed) throw framework::Exception("Raised by the release");
+  }
+};
+
+// A handler raises while a control holds the capture for a left press: the
+// error handling cancels the capture, which raises the release, whose
+// handler raises too. Neither error may leave the error handling (out of the
+// system's dispatch, it would end the program): each shows in a box of its
+// own, and the program runs on.
+TEST_F(FaultTest, ErrorRaisedWhileTheCaptureIsCancelledShowsInABoxOfItsOwn) {
+  PressOn(form().hex_button);
+  FaultyHandlers faulty;
+  form().hex_button->on_mouse_move.Bind<&FaultyHandlers::RaiseOnMove>(&faulty);
+  form().hex_button->on_mouse_up.Bind<&FaultyHandlers::RaiseOnRelease>(&faulty);
+  EXPECT_NO_THROW(sim.MoveTo(form().hex_button->ClientToScreen({3, 3})));
+  ASSERT_EQ(sim.Boxes().size(), 2u);
+  EXPECT_EQ(sim.Boxes()[0].text, "Raised by a move.");
+  EXPECT_EQ(sim.Boxes()[1].text, "Raised by the release.");
+  EXPECT_FALSE(sim.Boxes()[0].capture_held);
+  EXPECT_EQ(sim.CaptureOwner(), nullptr);
+  EXPECT_FALSE(sim.QuitPosted());
+  faulty.armed = false;
+  sim.Release();
+  ExpectUsable();
+}
 
 // ---- Close and start-up -------------------------------------------
 

@@ -14,13 +14,8 @@ constexpr Point kBareDesktop{900, 650};  // bare desktop: no window of the progr
 
 enum class Where { kSwatch, kAtPick, kNearPick, kScreenOrigin, kAtDesktop, kMagnifier };
 
-// The platform calls that tell what the pick handlers did: pointer reads and
-// jumps, capture, cursor changes, and the one read of the screen that each
-// sample takes.
-std::vector<std::string> PickCalls(const std::vector<std::string>& calls) {
-  return CallsAmong(calls, {"GetCursorPos", "SetCursorPos", "SetCapture", "ReleaseCapture",
-                            "SetCursor", "RefreshCursor", "ScreenRead"});
-}
+// The pointer's shape, as the person sees it.
+enum class Shape : std::uint8_t { kArrow, kPick, kDrag };
 
 class PickTest : public TintovaTest {
  public:
@@ -74,11 +69,12 @@ struct Transition {
   const char* name;
   void (*setup)(PickTest&);
   void (*input)(PickTest&);
-  std::vector<std::string> calls;
+  int samples;  // reads of the screen the input made
   bool first_pick;
   bool dragging;
   bool form_has_capture;
   ScreenCursor app_cursor;
+  Shape shape;
   Where pointer;
 };
 
@@ -91,156 +87,71 @@ TEST_P(PickTransitions, RunsItsStepsAndReachesItsState) {
   t.setup(*this);
   sim.ClearCalls();
   t.input(*this);
-  EXPECT_EQ(PickCalls(sim.Calls()), t.calls);
+  EXPECT_EQ(CountOf(sim.Calls(), "ScreenRead"), t.samples);
   EXPECT_EQ(form().picker().FirstPick(), t.first_pick);
   EXPECT_EQ(form().picker().Dragging(), t.dragging);
   EXPECT_EQ(sim.CaptureOwner() == form().Window(), t.form_has_capture);
   EXPECT_EQ(TheScreen()->Cursor(), t.app_cursor);
+  const platform::sim::CursorId shape[] = {SimDesktop::kArrow, PickCursorOf(sim),
+                                           DragCursorOf(sim)};
+  EXPECT_EQ(sim.ShownCursor(), shape[static_cast<int>(t.shape)]);
   EXPECT_EQ(sim.Pointer(), Resolve(t.pointer));
 }
 
-// The framework's own capture on a left press and release shows as the
-// first SetCapture or ReleaseCapture in these lists.
 const Transition kTransitions[] = {
-    {"FirstPressMakesNoJump",
-     [](PickTest& t) { t.BeforeFirstDrag(); },
-     [](PickTest& t) { t.sim.Press(); },
-     {"SetCapture", "SetCursor", "SetCapture"},
-     false,
-     true,
-     true,
-     2,
+    {"FirstPressMakesNoJump", [](PickTest& t) { t.BeforeFirstDrag(); },
+     [](PickTest& t) { t.sim.Press(); }, 0, false, true, true, 2, Shape::kDrag, Where::kSwatch},
+    {"FirstPressWithTheRightButton", [](PickTest& t) { t.BeforeFirstDrag(); },
+     [](PickTest& t) { t.sim.Press(MouseButton::kRight); }, 0, false, true, true, 2, Shape::kDrag,
      Where::kSwatch},
-    {"FirstPressWithTheRightButton",
-     [](PickTest& t) { t.BeforeFirstDrag(); },
-     [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
-     {"SetCursor", "SetCapture"},
-     false,
-     true,
-     true,
-     2,
-     Where::kSwatch},
-    {"LaterPressJumpsToThePickAndSamplesIt",
-     [](PickTest& t) { t.Idle(); },
-     [](PickTest& t) { t.sim.Press(MouseButton::kMiddle); },
-     {"SetCursorPos", "SetCursor", "SetCapture", "GetCursorPos", "ScreenRead"},
-     false,
-     true,
-     true,
-     2,
+    {"LaterPressJumpsToThePickAndSamplesIt", [](PickTest& t) { t.Idle(); },
+     [](PickTest& t) { t.sim.Press(MouseButton::kMiddle); }, 1, false, true, true, 2, Shape::kDrag,
      Where::kAtPick},
-    {"PressEndsAStrandedDragWithAFreshStart",
-     [](PickTest& t) { t.Stranded(); },
-     [](PickTest& t) { t.sim.Press(); },
-     {"SetCapture", "SetCursorPos", "SetCapture", "GetCursorPos", "ScreenRead"},
-     false,
-     true,
-     true,
-     2,
-     Where::kAtPick},
-    {"MoveSamples",
-     [](PickTest& t) { t.Dragging(); },
+    {"PressEndsAStrandedDragWithAFreshStart", [](PickTest& t) { t.Stranded(); },
+     [](PickTest& t) { t.sim.Press(); }, 1, false, true, true, 2, Shape::kDrag, Where::kAtPick},
+    {"MoveSamples", [](PickTest& t) { t.Dragging(); },
      [](PickTest& t) {
        t.sim.MoveTo({kPicked.x + 10, kPicked.y + 20});
      },
-     {"GetCursorPos", "ScreenRead"},
-     false,
-     true,
-     true,
-     2,
-     Where::kNearPick},
-    {"FurtherButtonDoesNothing",
-     [](PickTest& t) { t.Dragging(); },
-     [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
-     {},
-     false,
-     true,
-     true,
-     2,
+     1, false, true, true, 2, Shape::kDrag, Where::kNearPick},
+    {"FurtherButtonDoesNothing", [](PickTest& t) { t.Dragging(); },
+     [](PickTest& t) { t.sim.Press(MouseButton::kRight); }, 0, false, true, true, 2, Shape::kDrag,
      Where::kAtPick},
-    {"LeftReleaseEndsTheDrag",
-     [](PickTest& t) { t.Dragging(); },
-     [](PickTest& t) { t.sim.Release(); },
-     {"ReleaseCapture", "ReleaseCapture", "SetCursorPos", "RefreshCursor", "SetCursor",
-      "SetCursor"},
-     false,
-     false,
-     false,
-     0,
-     Where::kSwatch},
-    {"RightReleaseEndsTheDrag",
-     [](PickTest& t) { t.Dragging(MouseButton::kRight); },
-     [](PickTest& t) { t.sim.Release(MouseButton::kRight); },
-     {"ReleaseCapture", "SetCursorPos", "RefreshCursor", "SetCursor", "SetCursor"},
-     false,
-     false,
-     false,
-     0,
-     Where::kSwatch},
-    {"CaptureTakenAwayStrandsTheDrag",
-     [](PickTest& t) { t.Dragging(); },
-     [](PickTest& t) { t.sim.TakeCaptureAway(); },
-     {},
-     false,
-     true,
-     false,
-     2,
+    {"LeftReleaseEndsTheDrag", [](PickTest& t) { t.Dragging(); },
+     [](PickTest& t) { t.sim.Release(); }, 0, false, false, false, 0, Shape::kPick, Where::kSwatch},
+    {"RightReleaseEndsTheDrag", [](PickTest& t) { t.Dragging(MouseButton::kRight); },
+     [](PickTest& t) { t.sim.Release(MouseButton::kRight); }, 0, false, false, false, 0,
+     Shape::kPick, Where::kSwatch},
+    {"CaptureTakenAwayStrandsTheDrag", [](PickTest& t) { t.Dragging(); },
+     [](PickTest& t) { t.sim.TakeCaptureAway(); }, 0, false, true, false, 2, Shape::kDrag,
      Where::kAtPick},
     {"StrandedDragSamplesNothing",
      [](PickTest& t) {
        t.Dragging();
        t.sim.TakeCaptureAway();
      },
-     [](PickTest& t) { t.sim.MoveTo(kBareDesktop); },
-     {},
-     false,
-     true,
-     false,
-     2,
+     [](PickTest& t) { t.sim.MoveTo(kBareDesktop); }, 0, false, true, false, 2, Shape::kArrow,
      Where::kAtDesktop},
     {"ReleaseOverTheSwatchEndsAStrandedDrag",
      [](PickTest& t) {
        t.Stranded();
        t.HoldingAButtonFromElsewhere();
      },
-     [](PickTest& t) { t.sim.Release(); },
-     {"ReleaseCapture", "SetCursorPos", "RefreshCursor", "SetCursor", "SetCursor"},
-     false,
-     false,
-     false,
-     0,
-     Where::kSwatch},
+     [](PickTest& t) { t.sim.Release(); }, 0, false, false, false, 0, Shape::kPick, Where::kSwatch},
     {"ReleaseOverTheSwatchWhenIdleJumpsToTheDragOrigin",
      [](PickTest& t) {
        t.Idle();
        t.HoldingAButtonFromElsewhere();
      },
-     [](PickTest& t) { t.sim.Release(); },
-     {"ReleaseCapture", "SetCursorPos", "SetCursor"},
-     false,
-     false,
-     false,
-     0,
-     Where::kSwatch},
+     [](PickTest& t) { t.sim.Release(); }, 0, false, false, false, 0, Shape::kPick, Where::kSwatch},
     {"ReleaseOverTheSwatchBeforeAnyDragJumpsToTheScreenOrigin",
-     [](PickTest& t) { t.HoldingAButtonFromElsewhere(); },
-     [](PickTest& t) { t.sim.Release(); },
-     {"ReleaseCapture", "SetCursorPos"},
-     true,
-     false,
-     false,
-     0,
-     Where::kScreenOrigin},
+     [](PickTest& t) { t.HoldingAButtonFromElsewhere(); }, [](PickTest& t) { t.sim.Release(); }, 0,
+     true, false, false, 0, Shape::kArrow, Where::kScreenOrigin},
     {"MagnifierPressBeforeAnyDrag",
      [](PickTest& t) {
        t.sim.MoveTo(t.form().magnifier->ClientToScreen({5, 5}));
      },
-     [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
-     {"GetCursorPos", "ScreenRead"},
-     true,
-     false,
-     false,
-     0,
+     [](PickTest& t) { t.sim.Press(MouseButton::kRight); }, 1, true, false, false, 0, Shape::kPick,
      Where::kMagnifier},
 };
 
@@ -336,8 +247,8 @@ TEST_F(PickTest, SecondButtonReleasedOnTheSwatchRunsTheDragEndAgain) {
   EXPECT_FALSE(form().picker().Dragging());
   sim.ClearCalls();
   sim.Release(MouseButton::kRight);
-  EXPECT_EQ(PickCalls(sim.Calls()),
-            (std::vector<std::string>{"ReleaseCapture", "SetCursorPos", "SetCursor"}));
+  EXPECT_EQ(CountOf(sim.Calls(), "SetCursorPos"), 1) << "the jump back to where the drag began";
+  EXPECT_EQ(CountOf(sim.Calls(), "ScreenRead"), 0);
   EXPECT_EQ(sim.Pointer(), Swatch());
   EXPECT_EQ(form().picker().PickPoint(), kPicked);
 }
@@ -416,8 +327,7 @@ TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   sim.QuickNextPress();
   sim.Press();
   sim.Release();
-  const auto calls = PickCalls(sim.Calls());
-  EXPECT_EQ(CountOf(calls, "ScreenRead"), 2);
+  EXPECT_EQ(CountOf(sim.Calls(), "ScreenRead"), 2);
   EXPECT_EQ(form().picker().PickPoint(), kPicked);
   EXPECT_FALSE(form().picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);

@@ -262,7 +262,9 @@ class SimDesktop final : public Platform {
 
 // A window of the simulated desktop: it paints into a buffer of its size,
 // from which the desktop composes what the screen shows. All of it is client
-// area.
+// area. A paint reaches only the areas asked to be repainted since the last
+// one, as on a real system: what a window changes without asking stays
+// unseen.
 class SimWindow final : public NativeWindow {
  public:
   SimWindow(SimDesktop& desktop, const WindowParams& params, WindowListener& listener);
@@ -274,10 +276,7 @@ class SimWindow final : public NativeWindow {
   void Show(bool visible) override;
   bool IsVisible() const override { return visible_; }
   void Invalidate() override { InvalidateRect({0, 0, bounds_.Width(), bounds_.Height()}); }
-  void InvalidateRect(const Rect& r) override {
-    invalid_ = true;
-    if (recording_invalidations_) invalidated_.push_back(r);
-  }
+  void InvalidateRect(const Rect& r) override;
   void SetTitle(std::string_view title) override { title_ = title; }
   bool SetTopmost(bool topmost) override;
   bool IsTopmost() const override { return topmost_; }
@@ -307,6 +306,10 @@ class SimWindow final : public NativeWindow {
 
  private:
   friend class SimDesktop;
+  // Asks for a repaint of all of the window, as the system does when it
+  // shows, restores or resizes it.
+  void InvalidateAll();
+  bool Invalid() const { return !invalid_areas_.empty(); }
   void Paint();
 
   SimDesktop& desktop_;
@@ -317,7 +320,10 @@ class SimWindow final : public NativeWindow {
   bool visible_ = false;
   bool topmost_ = false;
   bool minimized_ = false;
-  bool invalid_ = true;
+  // The areas to repaint, in client coordinates, and those of the paint in
+  // hand (kept, so that painting allocates nothing once warm).
+  std::vector<Rect> invalid_areas_;
+  std::vector<Rect> painting_;
   bool recording_invalidations_ = false;
   std::vector<Rect> invalidated_;
   int dpi_ = 96;

@@ -19,21 +19,61 @@ void MemorySurface::Resize(int width, int height) {
   pixels_.assign(static_cast<std::size_t>(width * height), 0);
 }
 
+void MemorySurface::SetPaintRegion(const std::vector<Rect>& region) {
+  region_.assign(region.begin(), region.end());
+  region_bounds_ = {};
+  for (const Rect& r : region_) {
+    if (r.Empty()) continue;
+    region_bounds_ = region_bounds_.Empty() ? r
+                                            : Rect{std::min(region_bounds_.left, r.left),
+                                                   std::min(region_bounds_.top, r.top),
+                                                   std::max(region_bounds_.right, r.right),
+                                                   std::max(region_bounds_.bottom, r.bottom)};
+  }
+}
+
+bool MemorySurface::InRegion(Point p) const {
+  if (region_.empty()) return true;
+  return std::any_of(region_.begin(), region_.end(), [&](const Rect& r) { return r.Contains(p); });
+}
+
+std::uint32_t MemorySurface::Stored(ColorRef color) const {
+  return argb_ ? base::ToArgb(color, 0) : color;
+}
+
 void MemorySurface::Put(Point p, ColorRef color, const Rect& clip) {
   if (!clip.Contains(p) || p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return;
-  pixels_[static_cast<std::size_t>(p.y * width_ + p.x)] = argb_ ? base::ToArgb(color, 0) : color;
+  if (!InRegion(p)) return;
+  pixels_[static_cast<std::size_t>(p.y * width_ + p.x)] = Stored(color);
+}
+
+template <class F>
+void MemorySurface::ForEachPixelOf(const Rect& r, F&& pixel) {
+  const Rect on_surface = r.Intersect({0, 0, width_, height_});
+  // Parts of the region that overlap are visited twice: every caller writes
+  // the same value to a pixel each time.
+  const auto visit = [&](const Rect& part) {
+    for (int y = part.top; y < part.bottom; ++y) {
+      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+      for (int x = part.left; x < part.right; ++x) row[x] = pixel(x, y);
+    }
+  };
+  if (region_.empty()) {
+    visit(on_surface);
+    return;
+  }
+  for (const Rect& area : region_) visit(on_surface.Intersect(area));
 }
 
 void MemorySurface::FillRect(const Rect& r, ColorRef color) {
-  for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) Put({x, y}, color, r);
-  }
+  const std::uint32_t stored = Stored(color);
+  ForEachPixelOf(r, [&](int, int) { return stored; });
 }
 
 void MemorySurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
-  for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) Put({x, y}, (x + y) % 2 == 0 ? a : b, r);
-  }
+  const std::uint32_t even = Stored(a);
+  const std::uint32_t odd = Stored(b);
+  ForEachPixelOf(r, [&](int x, int y) { return (x + y) % 2 == 0 ? even : odd; });
 }
 
 // Each character but a blank is an outlined box, one pixel in from its cell.
@@ -74,16 +114,13 @@ void MemorySurface::TextOut(Point at, std::string_view text, const FontDescripti
 
 void MemorySurface::StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
   const auto& source = static_cast<const MemorySurface&>(src);
-  const Rect clip = dst_rect.Intersect({0, 0, width_, height_});
   if (dst_rect.Width() <= 0 || dst_rect.Height() <= 0) return;
   if (!source.BeginCopy()) return;
-  for (int y = clip.top; y < clip.bottom; ++y) {
+  ForEachPixelOf(dst_rect, [&](int x, int y) {
+    const int sx = src_rect.left + (x - dst_rect.left) * src_rect.Width() / dst_rect.Width();
     const int sy = src_rect.top + (y - dst_rect.top) * src_rect.Height() / dst_rect.Height();
-    for (int x = clip.left; x < clip.right; ++x) {
-      const int sx = src_rect.left + (x - dst_rect.left) * src_rect.Width() / dst_rect.Width();
-      Put({x, y}, source.CopySource({sx, sy}), clip);
-    }
-  }
+    return Stored(source.CopySource({sx, sy}));
+  });
 }
 
 ColorRef MemorySurface::GetPixel(Point p) const {

@@ -21,6 +21,11 @@ class MemorySurface : public Surface {
   int Width() const { return width_; }
   int Height() const { return height_; }
   void Resize(int width, int height);
+  // While a window paints: the areas it asked to repaint, the only pixels
+  // that drawing reaches (empty: every pixel). The paint area is their
+  // bounds.
+  void SetPaintRegion(const std::vector<Rect>& region);
+  Rect PaintArea() const override { return region_.empty() ? kEverywhere : region_bounds_; }
 
   void FillRect(const Rect& r, ColorRef color) override;
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
@@ -44,10 +49,20 @@ class MemorySurface : public Surface {
                   const Rect& clip);
 
  private:
+  bool InRegion(Point p) const;
+  // A colour as this surface stores it.
+  std::uint32_t Stored(ColorRef color) const;
+  // Sets each pixel of `r` that the surface and the paint region have to
+  // pixel(x, y).
+  template <class F>
+  void ForEachPixelOf(const Rect& r, F&& pixel);
+
   int width_;
   int height_;
   bool argb_;
   std::vector<std::uint32_t> pixels_;
+  std::vector<Rect> region_;
+  Rect region_bounds_;
 };
 
 }  // namespace platform::sim

@@ -57,7 +57,7 @@ void SimDesktop::PaintInvalid() {
     bool painted = false;
     for (std::size_t i = 0; i < top_levels_.size(); ++i) {
       SimWindow& window = *top_levels_[i];
-      if (!window.visible_ || !window.invalid_) continue;
+      if (!window.visible_ || !window.Invalid()) continue;
       window.Paint();
       painted = true;
     }
@@ -182,15 +182,19 @@ SimWindow::SimWindow(SimDesktop& desktop, const WindowParams& params, WindowList
       // A window takes the DPI of the monitor it is made on.
       dpi_(desktop.MonitorNearest(params.bounds).dpi),
       buffer_(
-          std::make_unique<MemorySurface>(params.bounds.Width(), params.bounds.Height(), false)) {}
+          std::make_unique<MemorySurface>(params.bounds.Width(), params.bounds.Height(), false)) {
+  InvalidateAll();
+}
 
 SimWindow::~SimWindow() { desktop_.Forget(this); }
 
 void SimWindow::SetBounds(const Rect& r) {
   const bool resized = r.Width() != bounds_.Width() || r.Height() != bounds_.Height();
   bounds_ = r;
-  if (resized) static_cast<MemorySurface&>(*buffer_).Resize(r.Width(), r.Height());
-  invalid_ = true;
+  if (resized) {
+    static_cast<MemorySurface&>(*buffer_).Resize(r.Width(), r.Height());
+    InvalidateAll();
+  }
   desktop_.FollowMonitorDpi(*this);
 }
 
@@ -198,8 +202,8 @@ void SimWindow::Show(bool visible) {
   desktop_.Log(visible ? "ShowWindow" : "HideWindow");
   if (visible_ == visible) return;
   visible_ = visible;
-  invalid_ = true;
   if (!visible) return;
+  InvalidateAll();
   desktop_.Raise(this);
   // A window shown is activated: the application gains the foreground, then
   // the window is told it is active.
@@ -223,7 +227,7 @@ void SimWindow::Minimize() {
 
 void SimWindow::Restore() {
   minimized_ = false;
-  invalid_ = true;
+  InvalidateAll();
 }
 
 void SimWindow::PostNotification(int code) {
@@ -244,9 +248,24 @@ std::string SimWindow::HintAt(Point client) const {
 
 ColorRef SimWindow::ClientPixel(Point client) const { return buffer_->GetPixel(client); }
 
+void SimWindow::InvalidateRect(const Rect& r) {
+  if (recording_invalidations_) invalidated_.push_back(r);
+  const Rect area = r.Intersect({0, 0, bounds_.Width(), bounds_.Height()});
+  if (!area.Empty()) invalid_areas_.push_back(area);
+}
+
+void SimWindow::InvalidateAll() {
+  invalid_areas_.assign(1, Rect{0, 0, bounds_.Width(), bounds_.Height()});
+}
+
 void SimWindow::Paint() {
-  invalid_ = false;
-  listener_.OnPaint(*buffer_);
+  auto& buffer = static_cast<MemorySurface&>(*buffer_);
+  // Areas asked for while the window paints wait for the next paint.
+  painting_.swap(invalid_areas_);
+  invalid_areas_.clear();
+  buffer.SetPaintRegion(painting_);
+  listener_.OnPaint(buffer);
+  buffer.SetPaintRegion({});
 }
 
 }  // namespace platform::sim
