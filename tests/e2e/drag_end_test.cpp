@@ -11,6 +11,7 @@
 #include "e2e/other_client.h"
 #include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
+#include "e2e/x_input.h"
 
 namespace e2e {
 namespace {
@@ -166,6 +167,48 @@ TEST_P(MinimizedDragTest, LeavesNothingHeld) {
 INSTANTIATE_TEST_SUITE_P(Drags, MinimizedDragTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& later) {
                            return later.param ? "LaterDrag" : "FirstDrag";
+                         });
+
+// A left click on the title strip whose release follows the press with no pause (one flush, as a
+// touchpad's tap can give it), alone or with a move between them. Under Wine the window manager's
+// move began after the button was already up and held the pointer, the window following it, until
+// the next click. Afterwards nothing is held, and the window lies where the move between the press
+// and the release put it, exactly.
+struct TitleClick {
+  const char* name;
+  Point moved_by;  // the pointer's move between the press and the release
+};
+
+void PrintTo(const TitleClick& click, std::ostream* out) { *out << click.name; }
+
+class TitleClickTest : public DragEndTest, public testing::WithParamInterface<TitleClick> {};
+
+TEST_P(TitleClickTest, LeavesNothingHeldAndTheWindowWhereTheClickPutIt) {
+  const TitleClick& click = GetParam();
+  const Point grip = layout::OnScreen(parts::TitleText());
+  ASSERT_TRUE(MovePointerTo(grip));
+  if (click.moved_by == Point{}) {
+    SendFakeInput(desktop_, {FakeInput::Press(kLeft), FakeInput::Release(kLeft)});
+  } else {
+    SendFakeInput(desktop_, {FakeInput::Press(kLeft), FakeInput::Motion(grip + click.moved_by),
+                             FakeInput::Release(kLeft)});
+  }
+  const Rect expected = layout::Window().Offset(click.moved_by);
+  std::optional<Rect> bounds;
+  EXPECT_TRUE(WaitFor([&] { return (bounds = desktop_.BoundsOf(main_window_)) == expected; }))
+      << "the window is at " << bounds.value_or(Rect{}) << ", not at " << expected;
+  ASSERT_TRUE(
+      HexButtonRises(desktop_, layout::OnScreen(layout::HexButton()).Offset(click.moved_by)))
+      << "after the click";
+  EXPECT_TRUE(NothingHeld());
+  EXPECT_EQ(desktop_.BoundsOf(main_window_), expected) << "after the pointer moved away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, TitleClickTest,
+                         testing::Values(TitleClick{"PressRelease", {0, 0}},
+                                         TitleClick{"PressMoveRelease", {30, 20}}),
+                         [](const testing::TestParamInfo<TitleClick>& click) {
+                           return click.param.name;
                          });
 
 }  // namespace

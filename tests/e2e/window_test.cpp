@@ -32,49 +32,32 @@ class WindowTest : public TintovaTest {
            << "the window is at " << main->bounds << ", not at " << bounds;
   }
 
-  // The first half of a title drag, as a hand does it: the press, and once the window manager
-  // has taken the move over, the move by `by`, with the button still held.
+  // The first half of a title drag, as a hand does it: the press, and the move by `by` with the
+  // button still held, which the window follows.
   testing::AssertionResult HoldTitleMovedBy(Point in_window, Point by) {
     const Point from = OnScreen(in_window);
     if (auto moved = MovePointerTo(from); !moved) return moved;
     held_.emplace(desktop_.Press());
-    // NOTE: openbox moves the window for Wine (_NET_WM_MOVERESIZE), showing "fleur" meanwhile.
-    if (!WaitFor([&] { return CursorName(desktop_) == kMoveCursor; })) {
-      return testing::AssertionFailure() << "no window move started at " << in_window;
-    }
     if (auto moved = MovePointerTo(from + by); !moved) return moved;
     return WindowComesTo(layout::Window().Offset(by));
   }
 
-  // The release that ends a title drag by `by`; returns once the move is over in the program too.
-  // NOTE: Wine's move loop runs on in the program until it next wakes and finds the button up;
-  // what it takes meanwhile goes through that loop (a close request is lost there), and it ends
-  // with a release of its own where the pointer is then. An input after openbox has ended the
-  // move wakes it: a hover over the hex button, whose raised face shows that the program has
-  // handled the input (a stray release does nothing there).
+  // The release that ends a title drag by `by`; returns once the program has taken it: the hex
+  // button, moved with the window, rises under the pointer.
   testing::AssertionResult ReleaseTitle(Point by) {
     held_.reset();
-    if (!WaitFor([&] { return CursorName(desktop_) != kMoveCursor; })) {
-      return testing::AssertionFailure() << "the window move did not end at the release";
-    }
-    const Rect hex = OnScreen(layout::HexButton()).Offset(by);
-    if (auto moved = MovePointerTo(hex.Center()); !moved) return moved;
-    // The raised face's top edge: the button's right column lies outside its panel.
-    const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
-    if (!WaitFor([&] {
-          return desktop_.PixelAt(hex.Origin()) == light &&
-                 desktop_.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
-        })) {
-      return testing::AssertionFailure() << "the hex button did not rise under the pointer after "
-                                         << "the move; the pointer is at " << desktop_.Pointer();
+    if (auto risen = HexButtonRises(desktop_, OnScreen(layout::HexButton()).Offset(by)); !risen) {
+      return risen << " after the move";
     }
     return MovePointerTo(kRestingPoint);
   }
 
+  // A whole title drag; the window must then stay where the drag put it while the pointer goes.
   testing::AssertionResult DragTitle(Point in_window, Point by) {
     auto followed = HoldTitleMovedBy(in_window, by);
     if (auto released = ReleaseTitle(by); !released) return released;
-    return followed;
+    if (!followed) return followed;
+    return WindowComesTo(layout::Window().Offset(by)) << " after the release";
   }
 
   testing::AssertionResult Activates(XWindowId window, const char* what) {
@@ -92,7 +75,6 @@ class WindowTest : public TintovaTest {
     return testing::AssertionFailure() << "the test window did not map";
   }
 
-  static constexpr const char* kMoveCursor = "fleur";
   std::optional<HeldButton> held_;  // released before the program is closed
 };
 

@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -205,13 +204,6 @@ void TapKey(XDesktop& desktop, std::string_view key) {
   XSync(d, False);
 }
 
-std::string CursorName(XDesktop& desktop) {
-  const std::unique_ptr<XFixesCursorImage, int (*)(void*)> cursor(
-      XFixesGetCursorImage(desktop.display()), XFree);
-  if (!cursor) throw std::runtime_error("XFixesGetCursorImage failed");
-  return cursor->name != nullptr ? cursor->name : "";
-}
-
 ClipboardHolder::ScratchFolder::ScratchFolder() {
   char path[] = "/tmp/tintova-holder-XXXXXX";
   if (mkdtemp(path) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -357,6 +349,20 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
             << DescribeDifference(swatched, Image(swatched.width, swatched.height, colour));
   }
   return failure;
+}
+
+testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex) {
+  if (auto moved = MovePointerTo(desktop, hex.Center()); !moved) return moved;
+  // The raised face's top edge: the button's right column lies outside its panel.
+  const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
+  if (WaitFor([&] {
+        return desktop.PixelAt(hex.Origin()) == light &&
+               desktop.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
+      })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the hex button did not rise under the pointer; the "
+                                     << "pointer is at " << desktop.Pointer();
 }
 
 testing::AssertionResult MovePointerTo(XDesktop& desktop, Point p) {

@@ -74,6 +74,11 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
                                      const Image& view, Pixel colour,
                                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Moves the pointer over the hex button, which lies on the screen at `hex`, and polls until its
+// face rises under the pointer: the program has then handled every input before the move (a
+// stray release does nothing there).
+testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex);
+
 // Asks the window manager to activate a window, as a task bar does (_NET_ACTIVE_WINDOW sent to
 // the root); an iconified window is restored.
 void Activate(XDesktop& desktop, XWindowId window);
@@ -88,9 +93,6 @@ bool IsMinimised(XDesktop& desktop, XWindowId window);
 std::optional<XWindowId> TransientFor(XDesktop& desktop, XWindowId window);
 // Presses and releases a key through XTest; `key` is a keysym name such as "Return".
 void TapKey(XDesktop& desktop, std::string_view key);
-// The name of the X cursor as XFixes reports it ("fleur" while openbox moves a window), empty
-// for a cursor without one.
-std::string CursorName(XDesktop& desktop);
 
 // Counts the times any client takes the CLIPBOARD selection from when it is made. Each copy into
 // the Win32 clipboard makes Wine take the selection anew, so a new owner tells that a copy has

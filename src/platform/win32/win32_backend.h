@@ -221,10 +221,9 @@ class Win32Platform final : public Platform {
   // Loads the common controls library, once; whether its tooltip class can
   // be used.
   bool LoadCommonControls() noexcept;
-  // The system's loop that moves a window by its title starts or ends.
-  void OnMoveLoop(bool running) noexcept;
-  // Under Wine: whether a client button-up is the one that ends that loop.
-  bool IsMoveLoopRelease(UINT message) const noexcept;
+  // Under Wine: whether `message` to `hwnd` belongs to a move by the title, which the drag
+  // assistance makes.
+  bool TitleMoveTakes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
  private:
   void Dispatch(const MSG& msg);

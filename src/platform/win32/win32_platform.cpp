@@ -107,12 +107,8 @@ void Win32Platform::PostQuit(int exit_code) {
   ::PostQuitMessage(exit_code);
 }
 
-void Win32Platform::OnMoveLoop(bool running) noexcept {
-  if (wine_drag_) wine_drag_->MoveLoop(running);
-}
-
-bool Win32Platform::IsMoveLoopRelease(UINT message) const noexcept {
-  return wine_drag_ && wine_drag_->SwallowsRelease(message);
+bool Win32Platform::TitleMoveTakes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  return wine_drag_ && wine_drag_->TitleMoveTakes(hwnd, message, wparam, lparam);
 }
 
 bool Win32Platform::LoadCommonControls() noexcept {

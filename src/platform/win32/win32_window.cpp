@@ -68,6 +68,8 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
 }
 
 LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Under Wine the assistance moves the window by its title (win32_wine_drag.h).
+  if (platform_.TitleMoveTakes(hwnd, message, wparam, lparam)) return 0;
   // Messages that need no listener, or that come while the window goes.
   switch (message) {
     case WM_DESTROY:
@@ -151,10 +153,6 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case kNotifyMessage:
       listener_.OnNotification(static_cast<int>(wparam));
       return 0;
-    case WM_ENTERSIZEMOVE:
-    case WM_EXITSIZEMOVE:
-      platform_.OnMoveLoop(message == WM_ENTERSIZEMOVE);
-      break;
     case WM_GETDPISCALEDSIZE: {
       // The size the window wants on the new screen; the suggested place of
       // WM_DPICHANGED then has it.
@@ -181,8 +179,6 @@ LRESULT Win32Window::HitTest(HWND hwnd, LPARAM screen_point) {
 }
 
 void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
-  // The release that ends a move by the title under Wine (win32_wine_drag.h).
-  if (platform_.IsMoveLoopRelease(message)) return;
   for (const MouseMessage& m : kMouseMessages) {
     if (m.message != message) continue;
     MouseEvent event;

@@ -1,6 +1,6 @@
 // The Wine drag assistance: the pointer clip tied to the capture and the checks of the pointer
-// while it lasts, the move a jump reports to a capture taken right after it, and jumps that Wine
-// would skip.
+// while it lasts, the move a jump reports to a capture taken right after it, jumps that Wine
+// would skip, and the move by the title.
 #include "platform/win32/win32_wine_drag.h"
 
 #include "platform/win32/win32_backend.h"
@@ -89,6 +89,84 @@ constexpr int kNearEdge = 32;
 constexpr UINT kPointerCheckMs = 150;
 
 }  // namespace
+
+bool TitleMove::Takes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  if (hwnd_ == nullptr) {
+    // NOTE: SC_MOVE by the title under Wine (X11): Wine asks the window manager to move the
+    // window (_NET_WM_MOVERESIZE) for the button it believes held. When the release came with
+    // the press, the button is up before the window manager takes the pointer, and its move
+    // holds the pointer, the window following it, until the next click; nothing can stop it
+    // once asked. The program's own capture instead ends with the release, however early.
+    if (message != WM_SYSCOMMAND || (wparam & 0xFFF0) != SC_MOVE || (wparam & 0x0F) != HTCAPTION) {
+      return false;
+    }
+    // The input that came with the press waits in the queue, the release too: taken under the
+    // capture, it moves the window as far as the pointer went with the button down, then ends.
+    Start(hwnd, {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+    return true;
+  }
+  if (hwnd != hwnd_) return false;
+  switch (message) {
+    case WM_MOUSEMOVE:
+      // Each move carries the buttons held when it was made: one without the left button
+      // came after the release, wherever that went.
+      if ((wparam & MK_LBUTTON) != 0) {
+        const DWORD at = ::GetMessagePos();
+        Follow({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+      } else {
+        End();
+      }
+      return true;
+    case WM_LBUTTONUP:
+      End();
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      return true;
+    case WM_KEYDOWN:
+      if (wparam != VK_ESCAPE) return false;
+      Follow(grip_);
+      End();
+      return true;
+    case WM_CAPTURECHANGED:
+      // The capture was the move's own: nobody else hears of it.
+      hwnd_ = nullptr;
+      return true;
+    case WM_CANCELMODE:
+      End();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TitleMove::Start(HWND hwnd, POINT grip) noexcept {
+  RECT bounds{};
+  if (!::GetWindowRect(hwnd, &bounds)) return;
+  hwnd_ = hwnd;
+  grip_ = grip;
+  origin_ = {bounds.left, bounds.top};
+  ::SetCapture(hwnd);
+  if (::GetCapture() != hwnd) hwnd_ = nullptr;
+}
+
+void TitleMove::Follow(POINT pointer) noexcept {
+  ::SetWindowPos(hwnd_, nullptr, origin_.x + pointer.x - grip_.x, origin_.y + pointer.y - grip_.y,
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TitleMove::End() noexcept {
+  // The capture's going ends the move (WM_CAPTURECHANGED); should it not go, the move ends all
+  // the same.
+  ::ReleaseCapture();
+  hwnd_ = nullptr;
+}
 
 void PointerClip::Set(const RECT& r) noexcept { set_ = ::ClipCursor(&r) != FALSE; }
 

@@ -1,9 +1,10 @@
 // The help a drag needs under Wine to behave as it does on Windows, in one object. The Win32
 // platform holds one only when it runs under Wine (or when a test asks for it) and calls its
-// hooks around pointer jumps, the mouse capture and the dispatch of each message; without it the
-// platform makes the plain Win32 calls, as on Windows.
+// hooks around pointer jumps, the mouse capture and the dispatch of each message, and hands it
+// first each message of a move by the title; without it the platform makes the plain Win32
+// calls, as on Windows.
 //
-// Four faults of Wine 8 (with X11) are met here:
+// Four faults of Wine 8 (with X11) in a drag are met here:
 // - A jump while a button is held: Wine warps the X pointer under a grab of its own that it
 //   drops at once, which ends the implicit grab of the press; X then reports no more moves
 //   outside our windows and no release, and the drag is stranded. While a pointer clip is set,
@@ -30,6 +31,11 @@
 // - A jump to where Wine believes the pointer already is does nothing, even when X has the
 //   pointer elsewhere (a release queued before an earlier jump moved Wine's idea of it back):
 //   such a jump goes one pixel aside first.
+//
+// And one of a move by the title: Wine asks the window manager to move the window for the button
+// it believes held, also when the release came together with the press (a tap); the window
+// manager's move then holds the pointer with no button down until the next click. The program
+// moves the window itself under its own capture instead (TitleMove).
 #pragma once
 
 #include <cstdint>
@@ -62,6 +68,26 @@ struct KillThreadTimer {
 };
 using UniqueThreadTimer = Unique<UINT_PTR, KillThreadTimer>;
 
+// A move of a window by its title under the program's own capture, as Windows' loop for it
+// makes one: the window follows the pointer from the press until the button is up, and Escape
+// puts it back.
+class TitleMove {
+ public:
+  // Whether `message` to `hwnd` belongs to a title move, which is then done: the command that
+  // starts one, and while one runs, the mouse input, Escape and the loss of the capture.
+  bool Takes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+ private:
+  void Start(HWND hwnd, POINT grip) noexcept;
+  // Puts the window where the pointer at `pointer` (on the screen) takes it.
+  void Follow(POINT pointer) noexcept;
+  void End() noexcept;
+
+  HWND hwnd_ = nullptr;  // the window that moves, while a move runs
+  POINT grip_{};         // where the pointer was on the screen when the move began
+  POINT origin_{};       // where the window's top-left corner was then
+};
+
 class WineDragAssist {
  public:
   // An edge of the virtual screen.
@@ -79,16 +105,9 @@ class WineDragAssist {
   void CaptureChanged(HWND new_owner) noexcept;
   // `msg` has been dispatched.
   void MessageDispatched(const MSG& msg) noexcept;
-  // The system's loop that moves a window by its title starts or ends.
-  void MoveLoop(bool running) noexcept { in_move_loop_ = running; }
-  // NOTE: WM_ENTERSIZEMOVE under Wine: the release that ends a move by the title comes inside
-  // the move loop as a client button-up, at the pointer's place in the window before the move,
-  // where it would reach whatever control lay there (one whose release ends a drag would send
-  // the pointer back to where the last drag began). On Windows the loop keeps it. Whether
-  // `message` is that release, which is not to be reported.
-  bool SwallowsRelease(UINT message) const noexcept {
-    return in_move_loop_ &&
-           (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP);
+  // Whether `message` to `hwnd` belongs to a move by the title, which the assistance makes.
+  bool TitleMoveTakes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    return title_move_.Takes(hwnd, message, wparam, lparam);
   }
 
  private:
@@ -112,7 +131,7 @@ class WineDragAssist {
   POINT reported_{};  // where the pointer was when the last move was reported, during the clip
   // The pointer jumped since the last message was dispatched.
   bool jumped_ = false;
-  bool in_move_loop_ = false;
+  TitleMove title_move_;
 };
 
 }  // namespace platform::win32
