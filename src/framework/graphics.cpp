@@ -80,6 +80,8 @@ void Canvas::TextRect(const base::Rect& box, std::string_view text, const Font& 
   Surface().DrawText(box, text, font.Description(scale_), ResolveColor(font.color), h, v);
 }
 
+bool ScreenCanBeRead() { return Os().CanReadScreen(); }
+
 ScreenBinding::ScreenBinding(Canvas& canvas) : canvas_(canvas), screen_(Os().AcquireScreen()) {
   canvas_.Bind(screen_.get());
 }

@@ -91,6 +91,10 @@ class Canvas {
   Scale scale_;
 };
 
+// Whether the session lets the program read the screen at all (a Wayland
+// session does not).
+bool ScreenCanBeRead();
+
 // Binds a canvas to the whole screen for as long as it lives; when the
 // screen cannot be had the canvas stays unbound.
 class ScreenBinding {

@@ -94,10 +94,17 @@ void Picker::Rescale() {
   }
 }
 
+bool Picker::ScreenReadableOrSaid() {
+  if (ScreenCanBeRead()) return true;
+  ShowMessage(kScreenUnreadable);
+  return false;
+}
+
 void Picker::StartDrag(Form& window, base::Point pressed_at) {
   // The press message's own point, not the pointer's: input that came fast
   // after the press may have moved the pointer on before this handler runs.
   drag_origin_ = pressed_at;
+  if (!ScreenReadableOrSaid()) return;
   // From the second drag on, start on the last picked point so that a pick
   // can be refined pixel by pixel; the jump is reported as a move and so
   // samples that point afresh.
@@ -123,6 +130,7 @@ void Picker::EndDrag() {
 }
 
 void Picker::PickFromMagnifier() {
+  if (!ScreenReadableOrSaid()) return;
   // The magnifier pick shows a colour but keeps the remembered point, also
   // when the sample fails.
   struct Restore {

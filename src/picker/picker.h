@@ -36,6 +36,10 @@ inline constexpr framework::ScreenCursor kDragCursor = 2;
 // character cell starts in the view, and the margin its ink keeps free at the
 // view's right edge (in pixels of a 96-DPI screen, where the text ends there).
 inline constexpr std::string_view kPrompt = "Drag! ->";
+// What a press that would pick says where the screen cannot be read.
+inline constexpr std::string_view kScreenUnreadable =
+    "Tintova cannot read the screen in a Wayland session; log in to an X11 session to pick "
+    "colours.";
 inline constexpr base::Point kPromptAt{4, 10};
 inline constexpr int kPromptRightMargin = 4;
 
@@ -87,6 +91,9 @@ class Picker {
   const framework::PixelBuffer* Square() const { return square_.get(); }
 
  private:
+  // True when the screen can be read; otherwise says why a pick cannot be
+  // made, and the press picks nothing.
+  bool ScreenReadableOrSaid();
   void MakeScaledResources();
   // Reads the square around the pointer at `p` into its buffer and shows it
   // enlarged; the screen canvas is bound.

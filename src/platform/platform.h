@@ -262,6 +262,9 @@ class Platform {
   // The whole screen as a surface, released when the owner goes; null when
   // it cannot be had.
   virtual std::unique_ptr<Surface> AcquireScreen() = 0;
+  // Whether this session lets the program read the screen at all: an X
+  // client in a Wayland session may read only its own windows.
+  virtual bool CanReadScreen() { return true; }
   // A 32-bit pixel buffer (Surface::Pixels is not null); null when the
   // system refuses (LastError says why).
   virtual std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) = 0;

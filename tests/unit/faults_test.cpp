@@ -125,7 +125,40 @@ const Fault kFaults[] = {
     {"TopmostRefused", [](SimDesktop& s) { s.faults.refuse_topmost = true; }, nullptr},
     {"ClipboardHeldElsewhere", [](SimDesktop& s) { s.faults.clipboard_busy_for = -1; },
      kAccessDenied},
+    {"ScreenUnreadableInTheSession", [](SimDesktop& s) { s.faults.screen_unreadable = true; },
+     tintova::kScreenUnreadable.data()},
 };
+
+// Where the session lets no program read the screen, a press that would pick
+// says why, once per press, and changes nothing: no capture, no jump, the
+// prompt stays.
+TEST_F(FaultTest, UnreadableScreenSaysWhyAtEachPressAndPicksNothing) {
+  sim.faults.screen_unreadable = true;
+  const auto shown = [this] {
+    const framework::PixelBuffer& view = form().magnifier->Buffer();
+    return std::vector<base::Argb>(view.Bits(), view.Bits() + view.Width() * view.Height());
+  };
+  const std::vector<base::Argb> prompt = shown();
+  for (const framework::Control* pressed :
+       {static_cast<const framework::Control*>(form().swatch),
+        static_cast<const framework::Control*>(form().magnifier)}) {
+    SCOPED_TRACE(pressed->Name());
+    const std::size_t boxes = sim.Boxes().size();
+    PressOn(pressed);
+    const Point pointer = sim.Pointer();
+    sim.MoveTo({300, 200});
+    sim.Release();
+    ASSERT_EQ(sim.Boxes().size(), boxes + 1);
+    EXPECT_EQ(sim.Boxes().back().text, tintova::kScreenUnreadable);
+    EXPECT_FALSE(sim.Boxes().back().capture_held);
+    EXPECT_FALSE(form().picker().Dragging());
+    EXPECT_EQ(sim.CaptureOwner(), nullptr);
+    EXPECT_EQ(sim.Pointer(), Point(300, 200)) << "no jump from " << pointer.x << "," << pointer.y;
+    EXPECT_TRUE(form().picker().FirstPick());
+    EXPECT_EQ(shown(), prompt);
+  }
+  EXPECT_FALSE(sim.QuitPosted());
+}
 
 INSTANTIATE_TEST_SUITE_P(Faults, EveryFault, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& p) {

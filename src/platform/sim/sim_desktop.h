@@ -55,6 +55,9 @@ struct SimFaults {
   // Pixel buffers made before they are refused (out of memory); negative: never.
   int pixel_buffers_until_refused = -1;
   bool fail_screen = false;  // AcquireScreen gives null
+  // The session lets no program read the screen (as Wayland's does for X
+  // clients): CanReadScreen says no.
+  bool screen_unreadable = false;
   // Reads of the screen fail: a pixel read gives the invalid colour, a copy
   // leaves its destination as it was.
   bool fail_pixel_reads = false;
@@ -175,6 +178,7 @@ class SimDesktop final : public Platform {
   void ShowCursor(const Cursor* cursor) override;
   void RefreshCursor() override;
   std::unique_ptr<Surface> AcquireScreen() override;
+  bool CanReadScreen() override { return !faults.screen_unreadable; }
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(SystemColor which) override { return SimSysColor(which); }
   void ReleaseFonts() override { Log("ReleaseFonts"); }

@@ -139,6 +139,7 @@ class X11Platform final : public Platform {
   void ShowCursor(const platform::Cursor* cursor) override;
   void RefreshCursor() override;
   std::unique_ptr<Surface> AcquireScreen() override;
+  bool CanReadScreen() override { return screen().Readable(); }
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
   ColorRef SysColor(SystemColor which) override { return SystemColorValue(which); }
   void ReleaseFonts() override { text_.ReleaseFonts(); }
