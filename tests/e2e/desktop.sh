@@ -2,7 +2,8 @@
 # The private desktop of the end-to-end tests: an X server on $DISPLAY, openbox on it and a Wine
 # prefix of its own. ctest runs `desktop.sh start` before the tests that need it and `desktop.sh
 # stop` after them. Both are idempotent: `start` first clears whatever a crashed run left behind,
-# and `stop` succeeds when nothing is running.
+# and `stop` succeeds when nothing is running. Without WINEPREFIX the desktop has no Wine: the
+# native build's tests need none.
 #
 # Two layouts (TINTOVA_DESKTOP_LAYOUT):
 # - `single` (the default): Xvfb with one 1280 x 800 screen.
@@ -14,16 +15,23 @@
 # The tests at other display scales use prefixes of their own on the same X server: `desktop.sh
 # prefix` makes (once) and starts one, at the DPI in TINTOVA_TEST_DPI, and `desktop.sh prefix-stop`
 # ends its Wine processes. `desktop.sh prepare` only makes the prefix (once) and sets its scale,
-# for a program run by hand.
+# for a program run by hand. Native X11 programs take the scale from the X server instead:
+# `desktop.sh run COMMAND...` sets Xft.dpi in the root's resources to TINTOVA_TEST_DPI (at 96 DPI
+# it removes it, as on a bare X server), runs the command and removes it again.
 #
-# Environment: DISPLAY (e.g. :91), WINEPREFIX, TINTOVA_DESKTOP_DIR (a scratch folder for pids and
-# logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use them.
+# Environment: DISPLAY (e.g. :91), WINEPREFIX (unset: no Wine), TINTOVA_DESKTOP_DIR (a scratch
+# folder for pids and logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use
+# them.
 set -euo pipefail
 
 : "${DISPLAY:?DISPLAY must name the test display, e.g. :91}"
-: "${WINEPREFIX:?WINEPREFIX must name the private Wine prefix}"
 : "${TINTOVA_DESKTOP_DIR:?TINTOVA_DESKTOP_DIR must name a scratch folder}"
-export DISPLAY WINEPREFIX
+export DISPLAY
+with_wine=false
+if [[ -n "${WINEPREFIX:-}" ]]; then
+  with_wine=true
+  export WINEPREFIX
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 layout="${TINTOVA_DESKTOP_LAYOUT:-single}"
 
@@ -85,7 +93,7 @@ wine_quietly() {
 end_wine() {
   # `wineserver -k` ends every Wine process of the prefix; it fails harmlessly when no server
   # runs for it.
-  if [[ -d "$WINEPREFIX" ]]; then
+  if $with_wine && [[ -d "$WINEPREFIX" ]]; then
     mkdir -p "$state_dir"
     wine_quietly timeout 20 wineserver -k || true
     wine_quietly timeout 20 wineserver -w || true
@@ -261,7 +269,9 @@ start_desktop() {
       return 1
       ;;
   esac
-  for tool in $server openbox xdpyinfo xprop wine wineserver wineboot setsid; do
+  local wine_tools=""
+  $with_wine && wine_tools="wine wineserver wineboot"
+  for tool in $server openbox xdpyinfo xprop $wine_tools setsid; do
     if ! command -v "$tool" >/dev/null; then
       log "$tool is missing"
       return 1
@@ -274,6 +284,10 @@ start_desktop() {
     start_xvfb
   fi
   start_openbox
+  if ! $with_wine; then
+    log "ready: DISPLAY=$DISPLAY, without Wine"
+    return 0
+  fi
   prepare_prefix
   # A persistent server keeps later program starts quick.
   start_wine
@@ -282,6 +296,7 @@ start_desktop() {
 
 # Another prefix on the running desktop, for the tests at another scale.
 start_prefix() {
+  : "${WINEPREFIX:?WINEPREFIX must name the private Wine prefix}"
   mkdir -p "$state_dir"
   end_wine
   prepare_prefix
@@ -289,14 +304,40 @@ start_prefix() {
   log "ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX at ${TINTOVA_TEST_DPI:-96} DPI"
 }
 
+# Xft.dpi in the root's RESOURCE_MANAGER, where X11 programs read the display scale: the DPI in
+# TINTOVA_TEST_DPI, or unset at 96 DPI. Other resources stay as they are.
+set_x_scale() {
+  local dpi="${TINTOVA_TEST_DPI:-96}"
+  local others
+  others="$(xrdb -query | grep -v '^Xft\.dpi:' || true)"
+  # NOTE: xrdb runs its input through the C preprocessor unless told not to.
+  if [[ "$dpi" == 96 ]]; then
+    xrdb -nocpp -load <<<"$others"
+  else
+    printf '%s\nXft.dpi:\t%s\n' "$others" "$dpi" | xrdb -nocpp -load
+  fi
+}
+
 case "${1:-}" in
   start) start_desktop ;;
   stop) stop_desktop ;;
   prefix) start_prefix ;;
   prefix-stop) end_wine ;;
-  prepare) prepare_prefix ;;
+  run)
+    shift
+    set_x_scale
+    status=0
+    "$@" || status=$?
+    # The desktop's next users (other test runs) find the scale of a bare X server.
+    TINTOVA_TEST_DPI=96 set_x_scale
+    exit "$status"
+    ;;
+  prepare)
+    : "${WINEPREFIX:?WINEPREFIX must name the private Wine prefix}"
+    prepare_prefix
+    ;;
   *)
-    echo "usage: $0 start|stop|prefix|prefix-stop|prepare" >&2
+    echo "usage: $0 start|stop|prefix|prefix-stop|prepare|run COMMAND..." >&2
     exit 2
     ;;
 esac

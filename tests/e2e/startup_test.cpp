@@ -80,8 +80,8 @@ TextFont SymbolFont() { return {"Marlett", -Scaled(9), false, false, 2}; }
 // Where the ink of a text falls when the prefix draws it at (0, 0): textink.exe tells.
 std::optional<Rect> InkOf(const TextFont& font, const std::string& text) {
   std::istringstream out(
-      RunHelper("textink.exe", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
-                                font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
+      RunHelper("textink", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
+                            font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
   int left = 0, top = 0, right = 0, bottom = 0;
   if (!(out >> left >> top >> right >> bottom)) return std::nullopt;
   return Rect{left, top, right - left + 1, bottom - top + 1};
@@ -183,10 +183,10 @@ std::string HueWheelFaults(const Image& icon) {
 class StartUpTest : public testing::Test {
  protected:
   void SetUp() override {
-    colors_ = &PrefixSystemColors();
+    colors_ = &ProgramSystemColors();
     // Away from the window: a pointer resting on a control would bring up its hint.
     desktop_.MoveTo({5, 790});
-    program_.emplace(desktop_, "tintova.exe");
+    program_.emplace(desktop_);
     window_ = program_->WaitForWindow("Tintova");
     ASSERT_TRUE(window_) << "no window titled Tintova appeared";
     // The red swatch tells that the program has painted, so its start-up is over and every

@@ -1,6 +1,6 @@
-// Tintova's window as a user handles it, checked through X and, for message boxes, through
-// Win32: the title drag, Stay Topmost, the title's colours as the activation comes and goes,
-// the About box, Minimize and Close.
+// Tintova's window as a user handles it, checked through X and, for message boxes under Wine,
+// through Win32: the title drag, Stay Topmost, the title's colours as the activation comes and
+// goes, the About box, Minimize and Close.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -60,7 +60,7 @@ class WindowTest : public TintovaTest {
     const Rect hex = OnScreen(parts::HexButton()).Offset(by);
     if (auto moved = MovePointerTo(hex.Center()); !moved) return moved;
     // The raised face's top edge: the button's right column lies outside its panel.
-    const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
+    const Pixel light = ProgramSystemColors().Of(syscolor::kBtnHighlight);
     if (!WaitFor([&] {
           return desktop_.PixelAt(hex.Origin()) == light &&
                  desktop_.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
@@ -142,7 +142,7 @@ TEST_P(StillGripTest, DragLeavesTheWindowInPlace) {
   const StillGrip& grip = GetParam();
   const Point at = Scaled(grip.at);
   const Point face = Scaled(grip.face);
-  const Pixel changed = PrefixSystemColors().Of(grip.face_colour);
+  const Pixel changed = ProgramSystemColors().Of(grip.face_colour);
   ASSERT_TRUE(MovePointerTo(OnScreen(at)));
   ASSERT_NE(PixelAt(face), changed) << "before the press";
   HeldButton held = desktop_.Press();
@@ -215,8 +215,8 @@ TEST_F(WindowTest, ModalBoxTakesTheTopmostWindowOutOfTheTopmostBandWhileItShows)
 }
 
 TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
-  const Pixel active = PrefixSystemColors().Of(syscolor::kActiveCaption);
-  const Pixel inactive = PrefixSystemColors().Of(syscolor::kInactiveCaption);
+  const Pixel active = ProgramSystemColors().Of(syscolor::kActiveCaption);
+  const Pixel inactive = ProgramSystemColors().Of(syscolor::kInactiveCaption);
   ASSERT_NE(active, inactive) << "the prefix's colours cannot tell the two apart";
   ASSERT_TRUE(Activates(main_window_, "the program's window"));
   EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active at the start"));
@@ -230,24 +230,28 @@ TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
   EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active again"));
 }
 
+// While the box shows, the main window takes no input: a click on Stay Topmost does nothing, and
+// once the box is gone a click there works again.
 TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
   ASSERT_TRUE(Click(
       parts::AboutButton().Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
   const auto box = WaitForBox();
   ASSERT_TRUE(box) << "no About box showed";
   EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
-  EXPECT_EQ(MessageBoxFaults(ListWin32Windows(), {"Tintova v1.0", false}), "");
+  EXPECT_EQ(BoxFaults(*box, {"Tintova v1.0", false}), "");
 
+  ASSERT_TRUE(MovePointerTo(OnScreen(parts::TopmostButton().Center())));
+  desktop_.Press().Release();
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
       << "the About box is not active, so Enter cannot reach it";
   TapKey(desktop_, "Return");
   ASSERT_TRUE(BoxesGo()) << "after Enter";
   EXPECT_TRUE(program_->Running());
-  for (const auto& window : ListWin32Windows()) {
-    if (window.text == "Tintova") {
-      EXPECT_FALSE(window.Disabled()) << "the main window stays disabled after the box";
-    }
-  }
+  EXPECT_FALSE(MainWindowHas(kAbove)) << "a click on Stay Topmost went through the box";
+  EXPECT_TRUE(Click(
+      parts::TopmostButton().Center(), [&] { return MainWindowHas(kAbove); },
+      "Stay Topmost does not work after the box"));
 }
 
 TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
