@@ -21,6 +21,9 @@
 
 namespace {
 
+// The program's window, once made.
+tintova::MainWindow* g_window = nullptr;
+
 using bench::Median;
 
 using Clock = std::chrono::steady_clock;
@@ -48,7 +51,7 @@ void TimeBatch(Contender& contender, int count) {
   }
 }
 
-void SampleProgram() { tintova::g_main_window->picker().SampleDuringDrag(); }
+void SampleProgram() { g_window->picker().SampleDuringDrag(); }
 
 // Whether a one-read floor yields the program's picture: the magnifier's
 // 48 x 48 view and the swatch's colour.
@@ -57,14 +60,14 @@ bool SamePicture(Floor& floor) {
   floor.Run();
   std::uint32_t view[48 * 48];
   floor.View(view);
-  const framework::PixelBuffer& shown = tintova::g_main_window->magnifier->Buffer();
+  const framework::PixelBuffer& shown = g_window->magnifier->Buffer();
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 48; ++x) {
       if ((shown.Pixel(x, y) & 0xFFFFFF) != view[y * 48 + x]) return false;
     }
   }
   // The swatch holds a colour value 0x00BBGGRR; the buffer 0x00RRGGBB.
-  const auto swatch = static_cast<base::ColorRef>(tintova::g_main_window->swatch->Background());
+  const auto swatch = static_cast<base::ColorRef>(g_window->swatch->Background());
   return base::ToArgb(swatch, 0) == floor.Swatch();
 }
 
@@ -75,16 +78,15 @@ int main(int argc, char** argv) {
   constexpr int kBatch = 100;
   const auto os = platform::CreateWin32Platform();
   framework::Runtime runtime(*os);
-  framework::TheApplication()->Initialize();
   framework::TheApplication()->SetTitle("Tintova");
-  framework::TheApplication()->CreateForm(tintova::g_main_window);
-  tintova::g_main_window->Show();
+  g_window = &framework::TheApplication()->CreateMainForm<tintova::MainWindow>();
+  g_window->Show();
   const bench::PictureWindow picture(kPictureLeft, kPictureTop);
   bench::PlacePointer(kPointerX, kPointerY);
   bench::PumpFor(300);
   // A drag as a press on the swatch starts it, with no button held: every
   // sample is the one a pointer move makes.
-  tintova::g_main_window->picker().StartDrag(*tintova::g_main_window, {kPointerX, kPointerY});
+  g_window->picker().StartDrag(*g_window, {kPointerX, kPointerY});
   bench::PumpMessages();
 
   bench::FloorCapture two_reads;
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   std::printf("ratio to the one-read floor, context kept:       %.3f\n", program / kept);
   std::printf("ratio to the one-read floor, context per sample: %.3f\n", program / per_sample);
   std::printf("ratio to the two-read floor:                     %.3f\n", program / medians[1]);
-  tintova::g_main_window->picker().EndDrag();
-  tintova::g_main_window->Close();
+  g_window->picker().EndDrag();
+  g_window->Close();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "framework/application.h"
 #include "framework/runtime.h"
 #include "platform/sim/sim_desktop.h"
 #include "window/main_window.h"
@@ -72,11 +73,15 @@ ColorRef ShiftingPicture(Point p) {
 }
 void Advance() { g_shift = (g_shift + 1) % 256; }
 
+// The program's window.
+tintova::MainWindow& Window() {
+  return static_cast<tintova::MainWindow&>(*framework::TheApplication()->MainForm());
+}
+
 // Tintova started on a fresh simulated desktop, as the program entry does.
 class Picker {
  public:
   Picker() {
-    tintova::g_main_window = nullptr;
     // The call log is for tests; it would allocate at every call.
     sim.RecordCalls(false);
     sim.SetScreenPattern(ShiftingPicture);
@@ -84,10 +89,7 @@ class Picker {
     tintova::RunProgram();
     sim.MoveTo({400, 300});
   }
-  ~Picker() {
-    runtime_.reset();
-    tintova::g_main_window = nullptr;
-  }
+  ~Picker() { runtime_.reset(); }
   Picker(const Picker&) = delete;
   Picker& operator=(const Picker&) = delete;
 
@@ -111,8 +113,7 @@ void Measure(benchmark::State& state, F&& body) {
 // Capture on a screen that does not change: the readouts stay as they are.
 void CaptureStill(benchmark::State& state) {
   Picker picker;
-  Measure(state,
-          [] { tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier); });
+  Measure(state, [] { Window().picker().Sample(tintova::SampleKind::kWithMagnifier); });
 }
 BENCHMARK(CaptureStill);
 
@@ -122,7 +123,7 @@ void CaptureChanging(benchmark::State& state) {
   Picker picker;
   Measure(state, [] {
     Advance();
-    tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
+    Window().picker().Sample(tintova::SampleKind::kWithMagnifier);
   });
 }
 BENCHMARK(CaptureChanging);
@@ -136,11 +137,10 @@ void PlatformFloor(benchmark::State& state) {
   const std::unique_ptr<platform::Surface> square = os.CreatePixelBuffer(12, 12);
   Measure(state, [&] {
     Advance();
-    const Point p = os.CursorPos();
-    platform::Surface* screen = os.AcquireScreen();
+    const Point p = os.PointerPosition().value_or(Point{});
+    const std::unique_ptr<platform::Surface> screen = os.AcquireScreen();
     square->StretchCopy({0, 0, 12, 12}, *screen, {p.x - 5, p.y - 5, p.x + 7, p.y + 7});
     benchmark::DoNotOptimize(square->Pixels()[5 * 12 + 5]);
-    os.ReleaseScreen(screen);
   });
 }
 BENCHMARK(PlatformFloor);
@@ -151,7 +151,7 @@ BENCHMARK(PlatformFloor);
 // list of windows to paint).
 void DragMove(benchmark::State& state) {
   Picker picker;
-  const framework::Control* swatch = tintova::g_main_window->swatch;
+  const framework::Control* swatch = Window().swatch;
   picker.sim.MoveTo(swatch->ClientToScreen({swatch->Width() / 2, swatch->Height() / 2}));
   picker.sim.Press();
   int step = 0;

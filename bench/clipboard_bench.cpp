@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "clipboard_contention.h"
 #include "framework/clipboard.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_test_hooks.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ std::string ReadBack() {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string text = platform::win32::ReadClipboardText();
     if (!text.empty()) return text;
-    framework::Os().Wait(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return {};
 }
@@ -58,7 +60,7 @@ Tally Run(int copies, int rest_ms, Copy copy) {
     } else {
       ++tally.other;
     }
-    framework::Os().Wait(rest_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(rest_ms));
   }
   return tally;
 }

@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
   framework::Runtime runtime(*os);
   // Far from the window, so that no move, hover or hint reaches it.
   bench::PlacePointer(1000, 700);
-  framework::TheApplication()->Initialize();
   framework::TheApplication()->SetTitle("Tintova");
-  framework::TheApplication()->CreateForm(tintova::g_main_window);
-  tintova::g_main_window->Show();
+  tintova::MainWindow& window = framework::TheApplication()->CreateMainForm<tintova::MainWindow>();
+  window.Show();
   bench::PumpFor(kSettleMs);
 
   const bench::MemoryUse memory = bench::ReadMemoryUse();
@@ -35,6 +34,6 @@ int main(int argc, char** argv) {
               memory.private_source);
   std::printf("committed private pages after start: %lld KB\n",
               memory.committed_private_bytes / 1024);
-  tintova::g_main_window->Close();
+  window.Close();
   return 0;
 }

@@ -19,10 +19,14 @@
 #include "framework/clipboard.h"
 #include "framework/runtime.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_test_hooks.h"
 #include "process_probe.h"
 #include "window/main_window.h"
 
 namespace {
+
+// The program's window, once made.
+tintova::MainWindow* g_window = nullptr;
 
 constexpr int kPictureLeft = 500;
 constexpr int kPictureTop = 300;
@@ -49,7 +53,7 @@ void Move(int move) {
     const int step = move / kStepEvery;
     bench::PlacePointer(kPictureLeft + 8 + step % kSpan, kPictureTop + 8 + (step / kSpan) % kSpan);
   }
-  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
+  g_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
   if (move % kStepEvery == kStepEvery - 1) bench::PumpMessages();
 }
 
@@ -58,7 +62,7 @@ int Copy(int count) {
   int refused = 0;
   for (int i = 0; i < count; ++i) {
     try {
-      framework::CopyToClipboard("#" + tintova::g_main_window->hex_button->Caption());
+      framework::CopyToClipboard("#" + g_window->hex_button->Caption());
     } catch (const std::exception&) {
       ++refused;
     }
@@ -73,7 +77,7 @@ void ChangeScale(int count) {
   constexpr int kDpis[] = {120, 144, 192, 96};
   for (int i = 0; i < count; ++i) {
     const base::Scale scale(kDpis[i % 4]);
-    platform::NativeWindow& window = *tintova::g_main_window->Window();
+    platform::NativeWindow& window = *g_window->Window();
     const base::Rect at = window.Bounds();
     platform::win32::SendDpiChange(
         window, scale.Dpi(), base::Rect::FromSize(at.left, at.top, scale.Of(138), scale.Of(73)));
@@ -96,10 +100,9 @@ int main(int argc, char** argv) {
   const auto os = platform::CreateWin32Platform();
   framework::Runtime runtime(*os);
   const bench::PictureWindow picture(kPictureLeft, kPictureTop);
-  framework::TheApplication()->Initialize();
   framework::TheApplication()->SetTitle("Tintova");
-  framework::TheApplication()->CreateForm(tintova::g_main_window);
-  tintova::g_main_window->Show();
+  g_window = &framework::TheApplication()->CreateMainForm<tintova::MainWindow>();
+  g_window->Show();
   bench::PumpFor(500);
   std::printf("objects: %s; private memory: %s; committed: private pages (VirtualQuery)\n",
               bench::CountGuiObjects().source, bench::ReadMemoryUse().private_source);
@@ -135,6 +138,6 @@ int main(int argc, char** argv) {
               move_seconds * 1e6 / moves, copy_seconds, refused);
   std::printf("changes of scale: %.1f s (%.1f ms each)\n", scale_seconds,
               scale_changes > 0 ? scale_seconds * 1e3 / scale_changes : 0.0);
-  tintova::g_main_window->Close();
+  g_window->Close();
   return 0;
 }

@@ -192,8 +192,8 @@ void PaintUntilIdle(Stopwatch& watch, HWND form) {
   watch.Lap("rest-of-queue");
 }
 
-HWND HwndOf(const framework::WindowedControl* control) {
-  return static_cast<const platform::win32::Win32Window*>(control->Window())->hwnd();
+HWND HwndOf(const framework::Form& form) {
+  return static_cast<const platform::win32::Win32Window*>(form.Window())->hwnd();
 }
 
 int RunTintova(const std::vector<std::string>& options) {
@@ -205,28 +205,28 @@ int RunTintova(const std::vector<std::string>& options) {
     // The program draws its two cursors and makes them at its start; made
     // once before, their first-use cost shows on its own.
     const int size = os->CursorSize(96);
-    os->DestroyCursor(os->CreateCursor(tintova::PickCursorImage(size)));
-    os->DestroyCursor(os->CreateCursor(
-        tintova::DragCursorImage(size, tintova::MagnifierGeometry::At(base::Scale(96)))));
+    os->CreateCursor(tintova::PickCursorImage(size)).reset();
+    os->CreateCursor(
+          tintova::DragCursorImage(size, tintova::MagnifierGeometry::At(base::Scale(96))))
+        .reset();
     watch.Lap("two-cursors");
   }
   framework::Runtime runtime(*os);
   framework::Application& application = *framework::TheApplication();
-  application.Initialize();
+  tintova::MainWindow* window = nullptr;
   application.SetTitle("Tintova");
   watch.Lap("runtime");
   {
     const WindowLaps laps(watch);
-    application.CreateForm(tintova::g_main_window);
+    window = &application.CreateMainForm<tintova::MainWindow>();
   }
   watch.Lap("create-form-rest");
-  tintova::MainWindow& window = *tintova::g_main_window;
   {
     const WindowLaps laps(watch);
-    window.Show();
+    window->Show();
   }
   watch.Lap("show");
-  PaintUntilIdle(watch, HwndOf(&window));
+  PaintUntilIdle(watch, HwndOf(*window));
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return os->RunMessageLoop();

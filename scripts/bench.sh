@@ -4,7 +4,7 @@
 # that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -25,9 +25,11 @@ start_desktop() {
   bash "$root/tests/e2e/desktop.sh" start
 }
 
-# The protocol count reads X traffic through xtrace, which the tests do not need.
+# The protocol count reads X traffic through xtrace, and the text probes
+# compare with Xft; the tests need neither.
 extra_packages=()
 [ "$name" != protocol ] || extra_packages=(xtrace)
+[ "$name" != text ] || extra_packages=(libxft-dev)
 bash "$root/scripts/setup.sh" "${extra_packages[@]}"
 case "$name" in
   clipboard)
@@ -74,6 +76,19 @@ case "$name" in
     build_native startup_latency >/dev/null
     start_desktop
     "$root/build/bench-native/startup_latency" "$@"
+    ;;
+  text)
+    # text [RUNS]: one line of text in a minimal X window, six ways, at 96
+    # and 192 DPI (what Tintova's own way draws depends on the scale).
+    probes=(none core table freetype tintova xft)
+    build_native text_probe_run glyph_table_size "${probes[@]/#/text_probe_}" >/dev/null
+    "$root/build/bench-native/glyph_table_size"
+    start_desktop
+    for dpi in 96 192; do
+      echo "TINTOVA_PROBE_DPI=$dpi"
+      TINTOVA_PROBE_DPI=$dpi "$root/build/bench-native/text_probe_run" "${1:-40}" \
+        "${probes[@]/#/$root/build/bench-native/text_probe_}"
+    done
     ;;
   native)
     build_native capture_native

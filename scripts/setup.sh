@@ -10,7 +10,7 @@ packages=(
   wine wine64 fonts-wine fonts-dejavu-core
   xvfb openbox xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy
-  libx11-dev libxtst-dev libxfixes-dev
+  libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libfontconfig-dev libfreetype-dev
   "$@"
 )
 

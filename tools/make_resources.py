@@ -2,7 +2,9 @@
 """Writes Tintova's icon into src/resources/.
 
 The picture lives below as pixel art; run `python3 tools/make_resources.py`
-after changing it and commit the file it writes. The build does not run it.
+after changing it and commit the file it writes. The Windows build does not
+run it. The X11 build runs `make_resources.py --x11-icon FILE`, which writes
+the same picture as a C++ header of 32-bit ARGB pixels for the window icon.
 Standard library only. (The cursors are drawn by the program at run time, at
 the size the system uses for each scale: src/picker/cursors.cpp.)
 """
@@ -11,6 +13,7 @@ import colorsys
 import math
 import pathlib
 import struct
+import sys
 
 OUT_DIR = pathlib.Path(__file__).resolve().parent.parent / "src" / "resources"
 
@@ -95,20 +98,26 @@ def wheel_colour(x, y):
     return tuple(round(channel * 255) for channel in (r, g, b))
 
 
-def icon_file(art):
+def icon_pixels(art):
+    """The icon's rows of (red, green, blue, opaque) from the top."""
     rows = parse_art(art)
     assert len(rows) == ICON_SIZE and len(rows[0]) == ICON_SIZE
 
-    def colour(x, y):
+    def pixel(x, y):
         # Transparent pixels stay black so that the mask alone hides them.
-        return wheel_colour(x, y) if rows[y][x] == "c" else (0, 0, 0)
+        colour = wheel_colour(x, y) if rows[y][x] == "c" else (0, 0, 0)
+        return colour + (rows[y][x] != ".",)
 
+    return [[pixel(x, y) for x in range(ICON_SIZE)] for y in range(ICON_SIZE)]
+
+
+def icon_file(art):
+    rows = icon_pixels(art)
     pixels = bytearray()
-    for y in reversed(range(ICON_SIZE)):
-        for x in range(ICON_SIZE):
-            r, g, b = colour(x, y)
+    for row in reversed(rows):
+        for r, g, b, _ in row:
             pixels += bytes([b, g, r])  # 48 bytes a row: already 4-byte aligned
-    and_mask = mask_rows(ICON_SIZE, lambda x, y: rows[y][x] == ".")
+    and_mask = mask_rows(ICON_SIZE, lambda x, y: not rows[y][x][3])
     image = (
         bitmap_info_header(ICON_SIZE, ICON_SIZE, 24, len(pixels) + len(and_mask))
         + pixels
@@ -119,7 +128,30 @@ def icon_file(art):
     return header + entry + image
 
 
+def x11_icon_header(art):
+    """The icon as a C++ array of ARGB pixels (transparent ones all zero)."""
+    values = []
+    for row in icon_pixels(art):
+        for r, g, b, opaque in row:
+            values.append((0xFF << 24 | r << 16 | g << 8 | b) if opaque else 0)
+    lines = [
+        ", ".join(f"0x{v:08X}u" for v in values[i : i + 6]) + ","
+        for i in range(0, len(values), 6)
+    ]
+    body = "\n".join("    " + line for line in lines)
+    return (
+        "// Written by tools/make_resources.py from its icon art: edit that, not this.\n"
+        "#pragma once\n\n#include <cstdint>\n\n"
+        f"inline constexpr int kIconArtSize = {ICON_SIZE};\n"
+        "// Rows from the top, 32-bit ARGB.\n"
+        f"inline constexpr std::uint32_t kIconArt[] = {{\n{body}\n}};\n"
+    )
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--x11-icon":
+        pathlib.Path(sys.argv[2]).write_text(x11_icon_header(WHEEL))
+        return
     outputs = {
         "mainicon.ico": icon_file(WHEEL),
     }

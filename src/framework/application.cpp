@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "framework/mouse.h"
 #include "framework/runtime.h"
 
 namespace framework {
@@ -30,21 +29,16 @@ class TopmostStepsAside {
 
 }  // namespace
 
-Application::~Application() {
-  while (!forms_.empty()) forms_.pop_back();
-}
+Application::~Application() = default;
 
 void Application::SetTitle(std::string_view title) {
   title_.assign(title.data(), title.size());
-  if (main_form_ != nullptr && main_form_->HasWindow()) main_form_->Window()->SetText(title_);
+  if (main_form_ != nullptr && main_form_->HasWindow()) main_form_->Window()->SetTitle(title_);
 }
 
 void Application::Adopt(std::unique_ptr<Form> form) {
-  Form* raw = form.get();
-  forms_.push_back(std::move(form));
-  if (main_form_ != nullptr) return;
-  main_form_ = raw;
-  if (raw->HasWindow()) raw->Window()->SetText(title_);
+  main_form_ = std::move(form);
+  if (main_form_->HasWindow()) main_form_->Window()->SetTitle(title_);
 }
 
 int Application::Run() {
@@ -67,41 +61,46 @@ std::string Application::ErrorBoxText(std::string message) {
   return message;
 }
 
-void Application::HandleException(const std::exception& error) {
-  if (Control* holder = MouseCapture::Holder()) holder->CancelMode();
-  MessageBox(ErrorBoxText(error.what()), title_, platform::box::kOk | platform::box::kIconError);
+void Application::HandleException(const std::exception& error) noexcept {
+  // The message is kept before the capture is cancelled: cancelling runs
+  // handlers, which may raise in their turn.
+  std::string raised_while_cancelling;
+  try {
+    if (Control* holder = mouse_.Holder()) holder->CancelMode();
+  } catch (const std::exception& also) {
+    try {
+      raised_while_cancelling = also.what();
+    } catch (...) {  // NOTE: no memory left for the text; its box goes unshown
+    }
+  } catch (...) {
+  }
+  ShowErrorBox(error.what());
+  if (!raised_while_cancelling.empty()) ShowErrorBox(raised_while_cancelling.c_str());
 }
 
-int Application::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
-  TopmostStepsAside normalized(main_form_);
+void Application::ShowErrorBox(const char* message) noexcept {
+  try {
+    ShowMessageBox(ErrorBoxText(message), title_, platform::BoxIcon::kError);
+  } catch (...) {
+    // NOTE: no exception may leave the system's dispatch; with not even the
+    // memory for the box's text left, the error goes unshown.
+  }
+}
+
+void Application::ShowMessageBox(std::string_view text, std::string_view caption,
+                                 platform::BoxIcon icon) {
+  TopmostStepsAside normalized(main_form_.get());
   platform::NativeWindow* owner =
       main_form_ != nullptr && main_form_->HasWindow() ? main_form_->Window() : nullptr;
-  return Os().MessageBox(owner, text, caption, flags);
+  Os().ShowMessageBox(owner, text, caption, icon);
 }
 
 void ShowMessage(std::string_view text) {
-  TheApplication()->MessageBox(text, TheApplication()->Title(), platform::box::kOk);
+  TheApplication()->ShowMessageBox(text, TheApplication()->Title(), platform::BoxIcon::kNone);
 }
 
-CursorHandle::CursorHandle(CursorHandle&& other) noexcept
-    : id_(std::exchange(other.id_, 0)), owned_(std::exchange(other.owned_, false)) {}
-
-CursorHandle& CursorHandle::operator=(CursorHandle&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    id_ = std::exchange(other.id_, 0);
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
-void CursorHandle::Reset() {
-  const platform::CursorId id = std::exchange(id_, 0);
-  if (std::exchange(owned_, false)) Os().DestroyCursor(id);
-}
-
-void Screen::SetCursors(ScreenCursor number, CursorHandle cursor) {
-  CursorHandle replaced;
+void Screen::SetCursors(ScreenCursor number, std::unique_ptr<platform::Cursor> cursor) {
+  std::unique_ptr<platform::Cursor> replaced;
   if (const auto it = cursors_.find(number); it != cursors_.end()) replaced = std::move(it->second);
   if (cursor) {
     cursors_[number] = std::move(cursor);
@@ -118,15 +117,15 @@ void Screen::SetCursors(ScreenCursor number, CursorHandle cursor) {
   }
 }
 
-CursorHandle Screen::MakeCursor(const platform::CursorImage& image) {
-  return CursorHandle::Owned(Os().CreateCursor(image));
+std::unique_ptr<platform::Cursor> Screen::MakeCursor(const platform::CursorImage& image) {
+  return Os().CreateCursor(image);
 }
 
 int Screen::CursorSize(const Scale& scale) { return Os().CursorSize(scale.Dpi()); }
 
-platform::CursorId Screen::Cursors(ScreenCursor number) const {
+const platform::Cursor* Screen::Cursors(ScreenCursor number) const {
   const auto it = cursors_.find(number);
-  return it != cursors_.end() ? it->second.Id() : Os().ArrowCursor();
+  return it != cursors_.end() ? it->second.get() : nullptr;
 }
 
 void Screen::SetCursor(ScreenCursor cursor) {

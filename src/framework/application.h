@@ -4,12 +4,11 @@
 #include <exception>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/controls.h"
+#include "framework/mouse.h"
 #include "framework/runtime.h"
 #include "platform/platform.h"
 
@@ -26,36 +25,31 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  void Initialize() {}
   const std::string& Title() const { return title_; }
   // The title is the text of the task-list entry and the caption of the
   // application's message boxes.
   void SetTitle(std::string_view title);
 
-  // Allocates a form, stores it in `reference`, then constructs it; the
-  // first form becomes the main window. A construction that fails resets
-  // the reference and passes the failure on.
+  // Constructs the main form; it becomes the application's once its
+  // construction has finished. A construction that fails passes its failure
+  // on and leaves no main form.
   template <class T>
-  void CreateForm(T*& reference) {
-    void* memory = ::operator new(sizeof(T));
-    reference = static_cast<T*>(memory);
-    T* form = nullptr;
-    try {
-      form = new (memory) T();
-    } catch (...) {
-      reference = nullptr;
-      ::operator delete(memory);
-      throw;
-    }
-    Adopt(std::unique_ptr<Form>(form));
+  T& CreateMainForm() {
+    auto form = std::make_unique<T>();
+    T& made = *form;
+    Adopt(std::move(form));
+    return made;
   }
 
-  Form* MainForm() const { return main_form_; }
+  Form* MainForm() const { return main_form_.get(); }
   // Shows the main form, then dispatches messages until terminated; returns
   // the exit status.
   int Run();
   void Terminate();
   void Minimize();
+
+  // The record of the mouse capture.
+  MouseCapture& Mouse() { return mouse_; }
 
   NotifyEvent on_activate;
   NotifyEvent on_deactivate;
@@ -63,21 +57,26 @@ class Application {
   bool show_hint = true;
 
   // The default handling of an exception that escaped a handler: cancel any
-  // mouse capture, then show the message in the error box.
-  void HandleException(const std::exception& error);
+  // mouse capture, then show the message in the error box. Raises nothing:
+  // an error raised while the capture is cancelled gets a box of its own.
+  void HandleException(const std::exception& error) noexcept;
   // The error box text: the message with a full stop added when its last
   // character sorts after ".".
   static std::string ErrorBoxText(std::string message);
-  // A modal box owned by the main form; the application's topmost windows
-  // step out of the topmost band while it is open.
-  int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
+  // A modal box with one OK button, owned by the main form; a topmost main
+  // form steps out of the topmost band while it is open.
+  void ShowMessageBox(std::string_view text, std::string_view caption, platform::BoxIcon icon);
 
  private:
   void Adopt(std::unique_ptr<Form> form);
+  // The error box for a message, unless even that cannot be shown.
+  void ShowErrorBox(const char* message) noexcept;
 
   std::string title_;
-  std::vector<std::unique_ptr<Form>> forms_;
-  Form* main_form_ = nullptr;
+  // Declared before the form, whose controls forget themselves in it as the
+  // form goes.
+  MouseCapture mouse_;
+  std::unique_ptr<Form> main_form_;
   bool terminated_ = false;
 };
 
@@ -85,40 +84,17 @@ class Application {
 // caption, no icon and one OK button.
 void ShowMessage(std::string_view text);
 
-// A cursor of the screen's table: owned (made by the program, destroyed
-// when its handle goes) or shared (the system's, never destroyed). Move-only.
-class CursorHandle {
- public:
-  CursorHandle() = default;
-  static CursorHandle Owned(platform::CursorId id) { return CursorHandle(id, true); }
-  static CursorHandle Shared(platform::CursorId id) { return CursorHandle(id, false); }
-  CursorHandle(CursorHandle&& other) noexcept;
-  CursorHandle& operator=(CursorHandle&& other) noexcept;
-  CursorHandle(const CursorHandle&) = delete;
-  CursorHandle& operator=(const CursorHandle&) = delete;
-  ~CursorHandle() { Reset(); }
-
-  platform::CursorId Id() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  void Reset();
-
- private:
-  CursorHandle(platform::CursorId id, bool owned) : id_(id), owned_(owned && id != 0) {}
-  platform::CursorId id_ = 0;
-  bool owned_ = false;
-};
-
 // The screen-wide cursor table and the application-wide cursor.
 class Screen {
  public:
-  // An empty handle leaves the number without an entry. The entry replaced
-  // goes (an owned cursor is destroyed) once the pointer no longer shows it.
-  void SetCursors(ScreenCursor number, CursorHandle cursor);
-  // The entry for a number, or the system arrow when it has none.
-  platform::CursorId Cursors(ScreenCursor number) const;
-  // A cursor made from a picture, shown at its own size; empty when the
+  // A null cursor leaves the number without an entry. The entry replaced
+  // goes once the pointer no longer shows it.
+  void SetCursors(ScreenCursor number, std::unique_ptr<platform::Cursor> cursor);
+  // The entry for a number; null, the system arrow, when it has none.
+  const platform::Cursor* Cursors(ScreenCursor number) const;
+  // A cursor made from a picture, shown at its own size; null when the
   // system refused it.
-  static CursorHandle MakeCursor(const platform::CursorImage& image);
+  static std::unique_ptr<platform::Cursor> MakeCursor(const platform::CursorImage& image);
   // The side of the system's cursors at a scale.
   static int CursorSize(const Scale& scale);
 
@@ -128,13 +104,9 @@ class Screen {
   // kDefaultCursor gives the control under the pointer its own cursor back.
   void SetCursor(ScreenCursor cursor);
 
-  Form* ActiveForm() const { return active_form_; }
-  void SetActiveForm(Form* form) { active_form_ = form; }
-
  private:
-  std::map<ScreenCursor, CursorHandle> cursors_;
+  std::map<ScreenCursor, std::unique_ptr<platform::Cursor>> cursors_;
   ScreenCursor cursor_ = kDefaultCursor;
-  Form* active_form_ = nullptr;
 };
 
 }  // namespace framework

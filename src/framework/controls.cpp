@@ -25,11 +25,9 @@ void Guarded(F&& body) {
 // ---- Control ---------------------------------------------------------------
 
 Control::~Control() {
-  MouseCapture::Forget(*this);
+  if (Application* application = TheApplication()) application->Mouse().Forget(*this);
   for (Control* child : controls_) child->parent_ = nullptr;
-  if (WindowedControl* host = Host(); host != nullptr && host->hover_ == this) {
-    host->hover_ = nullptr;
-  }
+  if (Form* host = Host(); host != nullptr && host->hover_ == this) host->hover_ = nullptr;
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
 }
 
@@ -39,21 +37,16 @@ void Control::SetParent(Control* parent) {
   if (parent_ != nullptr) parent_->controls_.push_back(this);
 }
 
-WindowedControl* Control::Host() const {
-  for (Control* c = parent_; c != nullptr; c = c->parent_) {
-    if (c->Windowed()) return static_cast<WindowedControl*>(c);
-  }
-  return nullptr;
-}
-
-WindowedControl* Control::DrawnOn() const {
-  if (Windowed()) return static_cast<WindowedControl*>(const_cast<Control*>(this));
-  return Host();
+Form* Control::Host() const {
+  const Control* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  return root->IsForm() ? static_cast<Form*>(const_cast<Control*>(root)) : nullptr;
 }
 
 base::Rect Control::RectInHost() const {
+  if (IsForm()) return ClientRect();
   base::Rect r = bounds_;
-  for (const Control* c = parent_; c != nullptr && !c->Windowed(); c = c->parent_) {
+  for (const Control* c = parent_; c != nullptr && !c->IsForm(); c = c->parent_) {
     r = r.Offset(c->bounds_.left, c->bounds_.top);
   }
   return r;
@@ -61,7 +54,7 @@ base::Rect Control::RectInHost() const {
 
 void Control::PaintChildren(Canvas& canvas, const base::Rect& area) {
   for (Control* child : controls_) {
-    if (child->Windowed() || !child->Visible()) continue;
+    if (!child->Visible()) continue;
     // Drawing outside the area would be clipped away: a drag repaints a few
     // controls' areas at every move.
     if (!child->RectInHost().Intersect(area).Empty()) child->Paint(canvas);
@@ -72,9 +65,7 @@ void Control::PaintChildren(Canvas& canvas, const base::Rect& area) {
 Control* Control::ControlAt(base::Point in_host) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     Control* child = *it;
-    if (child->Windowed() || !child->Visible() || !child->RectInHost().Contains(in_host)) {
-      continue;
-    }
+    if (!child->Visible() || !child->RectInHost().Contains(in_host)) continue;
     Control* deeper = child->ControlAt(in_host);
     return deeper != nullptr ? deeper : child;
   }
@@ -83,7 +74,6 @@ Control* Control::ControlAt(base::Point in_host) const {
 
 void Control::TellChildrenWindowCreated() {
   for (Control* child : controls_) {
-    if (child->Windowed()) continue;
     child->WindowCreated();
     child->TellChildrenWindowCreated();
   }
@@ -91,7 +81,6 @@ void Control::TellChildrenWindowCreated() {
 
 void Control::RegisterChildHints(platform::NativeWindow& host) const {
   for (const Control* child : controls_) {
-    if (child->Windowed()) continue;
     if (child->EffectiveShowHint() && !child->hint.empty()) {
       host.AddHint(child->RectInHost(), child->hint);
     }
@@ -117,7 +106,7 @@ base::Rect Control::DesignInForm() const {
 base::Rect Control::ScaledPlace(const Scale& scale) const {
   // Where the parent lies in the form: in its host, unless it is the form.
   const base::Point parent =
-      parent_ != nullptr && !parent_->Windowed() ? parent_->RectInHost().TopLeft() : base::Point{};
+      parent_ != nullptr && !parent_->IsForm() ? parent_->RectInHost().TopLeft() : base::Point{};
   return scale.Edges(DesignInForm()).Offset(-parent.x, -parent.y);
 }
 
@@ -134,8 +123,8 @@ void Control::Place(const base::Rect& r) {
 }
 
 base::Point Control::ClientToScreen(base::Point p) const {
-  if (Windowed()) {
-    const auto* self = static_cast<const WindowedControl*>(this);
+  if (IsForm()) {
+    const auto* self = static_cast<const Form*>(this);
     if (self->HasWindow()) return self->Window()->ClientToScreen(p);
   }
   if (parent_ == nullptr) return {p.x + bounds_.left, p.y + bounds_.top};
@@ -181,14 +170,16 @@ bool Control::EffectiveShowHint() const {
 }
 
 void Control::Invalidate() {
-  if (WindowedControl* host = Host()) host->InvalidateRect(RectInHost());
+  if (Form* host = Host()) host->InvalidateRect(RectInHost());
 }
 
-bool Control::HasMouseCapture() const { return MouseCapture::Holder() == this; }
+bool Control::HasMouseCapture() const {
+  return TheApplication() != nullptr && TheApplication()->Mouse().Holder() == this;
+}
 
 void Control::SetMouseCapture(bool capture) {
   if (capture == HasMouseCapture()) return;
-  WindowedControl* window = DrawnOn();
+  Form* window = Host();
   if (window == nullptr || !window->HasWindow()) return;
   if (capture) {
     CaptureMouseFor(*this, *window);
@@ -202,7 +193,7 @@ void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) 
   const bool left = event.button == MouseButton::kLeft;
   const bool left_press = left && (event.action == platform::MouseAction::kDown ||
                                    event.action == platform::MouseAction::kDoubleClick);
-  MouseCapture::Note(*this, left_press, (event.keys & platform::keys::kLeft) != 0);
+  TheApplication()->Mouse().Note(*this, left_press, event.left_held);
   switch (event.action) {
     case platform::MouseAction::kMove:
       MouseMove(args);
@@ -222,154 +213,13 @@ void Control::HandleMouse(const platform::MouseEvent& event, base::Point local) 
 
 void Control::CancelMode() {
   if (!HasMouseCapture()) return;
-  const bool left_pending = MouseCapture::LeftPressOwner() == this;
+  const bool left_pending = TheApplication()->Mouse().LeftPressOwner() == this;
   SetMouseCapture(false);
   // The release that the capture would have brought never comes: make it.
   if (left_pending) {
-    HandleMouse({platform::MouseAction::kUp, platform::MouseButton::kLeft, {-1, -1}, 0}, {-1, -1});
+    HandleMouse({platform::MouseAction::kUp, platform::MouseButton::kLeft, {-1, -1}, false},
+                {-1, -1});
   }
-}
-
-// ---- WindowedControl ------------------------------------------------------------
-
-WindowedControl::~WindowedControl() = default;
-
-void WindowedControl::MakeWindow() {
-  if (window_ != nullptr) return;
-  platform::WindowParams params;
-  CreateParams(params);
-  window_ = Os().CreateWindow(params, listener_);
-  if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
-  // Before the window's own step, which may lay it out at another scale and
-  // hand the hints anew.
-  RegisterHints();
-  WindowCreated();
-  TellChildrenWindowCreated();
-}
-
-void WindowedControl::RegisterHints() {
-  if (window_ == nullptr || TheApplication() == nullptr || !TheApplication()->show_hint) return;
-  if (EffectiveShowHint() && !hint.empty()) window_->AddHint(ClientRect(), hint);
-  RegisterChildHints(*window_);
-}
-
-bool WindowedControl::RepaintRequested(const base::Rect& r) const {
-  return std::any_of(areas_requested_.begin(), areas_requested_.end(),
-                     [&](const base::Rect& requested) { return requested.Intersect(r) == r; });
-}
-
-void WindowedControl::Invalidate() {
-  // One request until the repaint: a fast drag asks at every move.
-  constexpr base::Rect kWholeWindow = platform::Surface::kEverywhere;
-  if (window_ == nullptr || RepaintRequested(kWholeWindow)) return;
-  areas_requested_.assign(1, kWholeWindow);
-  window_->Invalidate();
-}
-
-void WindowedControl::InvalidateRect(const base::Rect& r) {
-  // The controls drawn on the window ask at every move of a fast drag too.
-  if (window_ == nullptr || RepaintRequested(r)) return;
-  areas_requested_.push_back(r);
-  window_->InvalidateRect(r);
-}
-
-void WindowedControl::Place(const base::Rect& r) {
-  bounds_ = r;
-  if (window_ != nullptr && window_->Bounds() != r) window_->SetBounds(r);
-}
-
-void WindowedControl::ApplyScale(const Scale& scale) {
-  Control::ApplyScale(scale);
-  // The hint areas moved with the children.
-  if (window_ != nullptr) {
-    window_->ClearHints();
-    RegisterHints();
-  }
-}
-
-int WindowedControl::NCHitTest(base::Point /*screen*/, int default_code) { return default_code; }
-
-void WindowedControl::WmPaint(platform::Surface& surface) {
-  areas_requested_.clear();
-  Guarded([&] {
-    Canvas canvas(&surface, CurrentScale());
-    PaintWindow(canvas);
-    PaintChildren(canvas, surface.PaintArea());
-  });
-}
-
-void WindowedControl::WmMouse(const platform::MouseEvent& event) {
-  Guarded([&] {
-    // The control holding the capture through this window gets everything;
-    // otherwise the non-windowed control under the pointer, or the window.
-    Control* const under = ControlAt(event.client);
-    Control* target = CaptureHolderHere();
-    if (target == nullptr) target = under;
-    if (target == nullptr) target = this;
-    if (event.action == platform::MouseAction::kMove) SetHover(under);
-    base::Point local = event.client;
-    if (target != this) {
-      const base::Point at = target->RectInHost().TopLeft();
-      local.x -= at.x;
-      local.y -= at.y;
-    }
-    target->HandleMouse(event, local);
-  });
-}
-
-void WindowedControl::WmMouseLeave() {
-  Guarded([&] { SetHover(nullptr); });
-}
-
-void WindowedControl::SetHover(Control* control) {
-  if (hover_ == control) return;
-  Control* old = hover_;
-  hover_ = control;
-  if (old != nullptr) old->MouseLeave();
-  if (control != nullptr) control->MouseEnter();
-}
-
-int WindowedControl::WmHitTest(base::Point screen, int default_code) {
-  int code = default_code;
-  Guarded([&] { code = NCHitTest(screen, default_code); });
-  return code;
-}
-
-bool WindowedControl::WmSetCursor(int hit_code, base::Point client) {
-  bool handled = false;
-  Guarded([&] {
-    if (hit_code != platform::hit::kClient || TheScreen() == nullptr) return;
-    ScreenCursor cursor = TheScreen()->Cursor();
-    // Over a non-windowed control, its cursor shows, or that of the nearest
-    // one around it that has one, or the window's.
-    const Control* over = ControlAt(client);
-    for (const Control* c = over != nullptr ? over : this; cursor == kDefaultCursor;
-         c = c->Parent()) {
-      cursor = c->Cursor();
-      if (c == this) break;
-    }
-    if (cursor == kDefaultCursor) return;
-    Os().ShowCursor(TheScreen()->Cursors(cursor));
-    handled = true;
-  });
-  return handled;
-}
-
-void WindowedControl::WmCancelMode() {
-  Guarded([&] {
-    if (Control* holder = CaptureHolderHere()) holder->CancelMode();
-  });
-}
-
-void WindowedControl::WmCaptureLost() {
-  MouseCapture::Lost(*this);
-  Guarded([&] { CaptureLost(); });
-}
-
-Control* WindowedControl::CaptureHolderHere() const {
-  Control* holder = MouseCapture::Holder();
-  if (holder == nullptr) return nullptr;
-  return holder->DrawnOn() == this ? holder : nullptr;
 }
 
 // ---- Panel, PaintBox ------------------------------------------------------
@@ -412,7 +262,7 @@ void PaintBox::Paint(Canvas& canvas) {
 
 void Label::Paint(Canvas& canvas) {
   canvas.FillRect(PaintRect(), Background());
-  canvas.TextRect(PaintRect(), Caption(), EffectiveFont(), alignment, layout);
+  canvas.TextRect(PaintRect(), Caption(), EffectiveFont(), alignment, vertical_alignment);
 }
 
 void Bevel::Paint(Canvas& canvas) {
@@ -424,14 +274,6 @@ void Bevel::Paint(Canvas& canvas) {
 }
 
 // ---- FlatButton -------------------------------------------------------------
-
-void FlatButton::SetDown(bool down) {
-  if (group_index == 0) down = false;
-  if (down_ == down) return;
-  if (down_ && !allow_all_up) return;
-  down_ = down;
-  Changed();
-}
 
 void FlatButton::Paint(Canvas& canvas) {
   const base::Rect r = PaintRect();
@@ -487,7 +329,7 @@ void FlatButton::MouseUp(const MouseArgs& args) {
   pressed_ = false;
   tracking_ = false;
   const bool clicked = ClientRect().Contains(args.at);
-  if (clicked && group_index != 0) SetDown(!down_);
+  if (clicked && toggle) down_ = !down_;
   Changed();
   if (clicked) Click();
 }
@@ -495,18 +337,72 @@ void FlatButton::MouseUp(const MouseArgs& args) {
 // ---- Form --------------------------------------------------------------------
 
 Form::Form(std::string name)
-    : WindowedControl(std::move(name)),
+    : Control(std::move(name)),
+      listener_(*this),
       primary_scale_(Os().PrimaryMonitor().dpi),
       scale_(primary_scale_) {}
 
 Form::~Form() {
-  // Children go first, the last created first, each with its window.
+  // Children go first, the last created first, then the window.
   while (!owned_.empty()) owned_.pop_back();
+}
+
+void Form::MakeWindow() {
+  if (window_ != nullptr) return;
+  FitOnMonitor();
+  window_ =
+      Os().CreateWindow({BoundsRect(), Caption(), border_style == BorderStyle::kNone}, listener_);
+  if (window_ == nullptr) RaiseRefusedResource("Could not create a window.");
+  // Before the window's own step, which may lay it out at another scale and
+  // hand the hints anew.
+  RegisterHints();
+  WindowCreated();
+  TellChildrenWindowCreated();
+}
+
+void Form::RegisterHints() {
+  if (window_ == nullptr || TheApplication() == nullptr || !TheApplication()->show_hint) return;
+  if (EffectiveShowHint() && !hint.empty()) window_->AddHint(ClientRect(), hint);
+  RegisterChildHints(*window_);
+}
+
+bool Form::RepaintRequested(const base::Rect& r) const {
+  return std::any_of(areas_requested_.begin(), areas_requested_.end(),
+                     [&](const base::Rect& requested) { return requested.Intersect(r) == r; });
+}
+
+void Form::Invalidate() {
+  // One request until the repaint: a fast drag asks at every move.
+  constexpr base::Rect kWholeWindow = platform::Surface::kEverywhere;
+  if (window_ == nullptr || RepaintRequested(kWholeWindow)) return;
+  areas_requested_.assign(1, kWholeWindow);
+  window_->Invalidate();
+}
+
+void Form::InvalidateRect(const base::Rect& r) {
+  // The controls drawn on the window ask at every move of a fast drag too.
+  if (window_ == nullptr || RepaintRequested(r)) return;
+  areas_requested_.push_back(r);
+  window_->InvalidateRect(r);
+}
+
+void Form::Place(const base::Rect& r) {
+  Control::bounds_ = r;
+  if (window_ != nullptr && window_->Bounds() != r) window_->SetBounds(r);
+}
+
+void Form::ApplyScale(const Scale& scale) {
+  Control::ApplyScale(scale);
+  // The hint areas moved with the children.
+  if (window_ != nullptr) {
+    window_->ClearHints();
+    RegisterHints();
+  }
 }
 
 void Form::SetBounds(int left, int top, int width, int height) {
   start_ = primary_scale_.Of(base::Point{left, top});
-  WindowedControl::SetBounds(left, top, width, height);
+  Control::SetBounds(left, top, width, height);
 }
 
 base::Rect Form::ScaledPlace(const Scale& scale) const {
@@ -541,6 +437,146 @@ void Form::WindowCreated() {
   }
 }
 
+void Form::ChangeScale(const Scale& scale) {
+  scale_ = scale;
+  ApplyScale(scale_);
+  // Fonts of the old sizes are of no more use.
+  Os().ReleaseFonts();
+  Window()->Invalidate();
+  on_scale_changed();
+}
+
+void Form::RunCreateEvent() {
+  // Not guarded: a form that cannot finish its creation does not exist, and
+  // its creator hears why.
+  on_create();
+}
+
+void Form::Show() {
+  MakeWindow();
+  if (Window()->IsVisible()) return;
+  Guarded([&] { on_show(); });
+  Window()->Show(true);
+}
+
+void Form::Close() {
+  on_close();
+  if (TheApplication() != nullptr) TheApplication()->Terminate();
+}
+
+// ---- Form: what the window reports --------------------------------------------
+
+void Form::WmPaint(platform::Surface& surface) {
+  areas_requested_.clear();
+  Guarded([&] {
+    Canvas canvas(&surface, CurrentScale());
+    canvas.FillRect(ClientRect(), Background());
+    PaintChildren(canvas, surface.PaintArea());
+  });
+}
+
+void Form::WmMouse(const platform::MouseEvent& event) {
+  Guarded([&] {
+    // The control holding the capture through this window gets everything;
+    // otherwise the control under the pointer, or the form.
+    Control* const under = ControlAt(event.client);
+    Control* target = CaptureHolderHere();
+    if (target == nullptr) target = under;
+    if (target == nullptr) target = this;
+    if (event.action == platform::MouseAction::kMove) SetHover(under);
+    base::Point local = event.client;
+    if (target != this) {
+      const base::Point at = target->RectInHost().TopLeft();
+      local.x -= at.x;
+      local.y -= at.y;
+    }
+    target->HandleMouse(event, local);
+  });
+}
+
+void Form::WmMouseLeave() {
+  Guarded([&] { SetHover(nullptr); });
+}
+
+void Form::SetHover(Control* control) {
+  if (hover_ == control) return;
+  Control* old = hover_;
+  hover_ = control;
+  if (old != nullptr) old->MouseLeave();
+  if (control != nullptr) control->MouseEnter();
+}
+
+platform::HitArea Form::WmHitTest(base::Point client) {
+  platform::HitArea area = platform::HitArea::kClient;
+  Guarded([&] { area = HitTest(client); });
+  return area;
+}
+
+bool Form::WmSetCursor(base::Point client) {
+  bool handled = false;
+  Guarded([&] {
+    if (TheScreen() == nullptr) return;
+    ScreenCursor cursor = TheScreen()->Cursor();
+    // Over a control, its cursor shows, or that of the nearest one around it
+    // that has one, or the form's.
+    const Control* over = ControlAt(client);
+    for (const Control* c = over != nullptr ? over : this; cursor == kDefaultCursor;
+         c = c->Parent()) {
+      cursor = c->Cursor();
+      if (c == this) break;
+    }
+    if (cursor == kDefaultCursor) return;
+    Os().ShowCursor(TheScreen()->Cursors(cursor));
+    handled = true;
+  });
+  return handled;
+}
+
+void Form::WmCancelMode() {
+  Guarded([&] {
+    if (Control* holder = CaptureHolderHere()) holder->CancelMode();
+  });
+}
+
+void Form::WmCaptureLost() {
+  if (TheApplication() != nullptr) TheApplication()->Mouse().Lost(*this);
+  Guarded([&] { CaptureLost(); });
+}
+
+Control* Form::CaptureHolderHere() const {
+  if (TheApplication() == nullptr) return nullptr;
+  Control* holder = TheApplication()->Mouse().Holder();
+  if (holder == nullptr) return nullptr;
+  return holder->Host() == this ? holder : nullptr;
+}
+
+void Form::WmClose() {
+  Guarded([&] { Close(); });
+}
+
+void Form::WmActivate(bool active) {
+  Guarded([&] {
+    // The form stays the application's active form once it is: the program
+    // has no other to take that over.
+    if (!active || active_) return;
+    active_ = true;
+    on_activate();
+  });
+}
+
+void Form::WmActivateApp(bool active) {
+  // The application's events follow the activation message, not inside it.
+  if (HasWindow()) Window()->PostNotification(active ? kNotifyAppActivate : kNotifyAppDeactivate);
+}
+
+void Form::WmNotification(int code) {
+  Guarded([&] {
+    if (TheApplication() == nullptr) return;
+    if (code == kNotifyAppActivate) TheApplication()->on_activate();
+    if (code == kNotifyAppDeactivate) TheApplication()->on_deactivate();
+  });
+}
+
 bool Form::WmDpiScaledSize(int dpi, base::Size& size) {
   const Scale scale(dpi);
   size = {scale.Of(DesignBounds().Width()), scale.Of(DesignBounds().Height())};
@@ -553,85 +589,6 @@ void Form::WmDpiChanged(int dpi, const base::Rect& suggested) {
     // (the system asked for it first, where it can).
     Window()->SetBounds(suggested);
     ChangeScale(Scale(dpi));
-  });
-}
-
-void Form::ChangeScale(const Scale& scale) {
-  scale_ = scale;
-  ApplyScale(scale_);
-  // Fonts of the old sizes are of no more use.
-  Os().ReleaseFonts();
-  Window()->Invalidate();
-  on_scale_changed();
-}
-
-void Form::CreateParams(platform::WindowParams& params) {
-  FitOnMonitor();
-  params.parent = nullptr;
-  params.bounds = BoundsRect();
-  params.style = platform::style::kClipSiblings | platform::style::kClipChildren;
-  if (border_style == BorderStyle::kNone) {
-    params.style |= platform::style::kPopup;
-  } else {
-    params.style |=
-        platform::style::kCaption | platform::style::kSysMenu | platform::style::kMinimizeBox;
-  }
-  params.text = Caption();
-  // The first form carries the application's task-list entry and icon.
-  params.is_application_window =
-      TheApplication() != nullptr && TheApplication()->MainForm() == nullptr;
-}
-
-void Form::RunCreateEvent() {
-  // Not guarded: a form that cannot finish its creation does not exist, and
-  // its creator hears why.
-  on_create();
-}
-
-void Form::PaintWindow(Canvas& canvas) { canvas.FillRect(ClientRect(), Background()); }
-
-void Form::Show() {
-  MakeWindow();
-  if (Window()->IsVisible()) return;
-  Guarded([&] { on_show(); });
-  Window()->Show(true);
-}
-
-void Form::Close() {
-  on_close();
-  if (TheApplication() != nullptr && TheApplication()->MainForm() == this) {
-    TheApplication()->Terminate();
-  } else if (HasWindow()) {
-    Window()->Show(false);
-  }
-}
-
-void Form::WmClose() {
-  Guarded([&] { Close(); });
-}
-
-void Form::WmActivate(bool active) {
-  Guarded([&] {
-    if (!active || TheScreen() == nullptr || TheScreen()->ActiveForm() == this) return;
-    Form* previous = TheScreen()->ActiveForm();
-    TheScreen()->SetActiveForm(this);
-    if (previous != nullptr) previous->on_deactivate();
-    on_activate();
-  });
-}
-
-void Form::WmActivateApp(bool active) {
-  // The application's events follow the activation message, not inside it.
-  if (TheApplication() != nullptr && TheApplication()->MainForm() == this && HasWindow()) {
-    Window()->PostNotification(active ? kNotifyAppActivate : kNotifyAppDeactivate);
-  }
-}
-
-void Form::WmNotification(int code) {
-  Guarded([&] {
-    if (TheApplication() == nullptr) return;
-    if (code == kNotifyAppActivate) TheApplication()->on_activate();
-    if (code == kNotifyAppDeactivate) TheApplication()->on_deactivate();
   });
 }
 

@@ -1,7 +1,7 @@
-// Controls of the framework: the non-windowed Control (painted on and fed
-// by the window of its nearest windowed ancestor, its host), the windowed
-// WindowedControl (a native window of its own), and the concrete classes the
-// program's window is built from. Any control may hold others.
+// Controls of the framework: the Control (painted on and fed by the window
+// of the form it stands on, its host), the Form (the one native window, on
+// which every control is drawn), and the concrete classes the program's
+// window is built from. Any control may hold others.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@ struct MouseArgs {
 using NotifyEvent = Event<>;
 using MouseEvent = Event<const MouseArgs&>;
 
-class WindowedControl;
+class Form;
 
 class Control {
  public:
@@ -45,19 +45,17 @@ class Control {
   Control& operator=(const Control&) = delete;
 
   const std::string& Name() const { return name_; }
-  virtual bool Windowed() const { return false; }
 
   Control* Parent() const { return parent_; }
   // Makes the control the last (topmost) child of `parent`.
   void SetParent(Control* parent);
   const std::vector<Control*>& Controls() const { return controls_; }
-  // The nearest windowed ancestor: the window that a non-windowed control is
-  // drawn on and fed by, and that a windowed one's window lies in.
-  WindowedControl* Host() const;
+  // The form at the root of the control's tree, whose window the control is
+  // drawn on and fed by: the form itself for a form; null for a control on
+  // no form.
+  Form* Host() const;
   // The control's rectangle in its host's client area.
   base::Rect RectInHost() const;
-  // The window the control is drawn on: its own, or its host's.
-  WindowedControl* DrawnOn() const;
 
   // Where the control lies, in pixels of the parent's client area.
   int Left() const { return bounds_.left; }
@@ -102,8 +100,7 @@ class Control {
   // Asks for a repaint of the control's area.
   virtual void Invalidate();
 
-  // Whether the control holds the mouse capture, for itself or, when it has
-  // no window, through its parent's window.
+  // Whether the control holds the mouse capture, through its host's window.
   bool HasMouseCapture() const;
   void SetMouseCapture(bool capture);
 
@@ -117,13 +114,13 @@ class Control {
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
 
-  // Paints a non-windowed control onto its host's canvas.
+  // Paints the control onto its host's canvas.
   virtual void Paint(Canvas& /*canvas*/) {}
-  // Paints the non-windowed children that meet `area` of the host, each
-  // before its own children.
+  // Paints the children that meet `area` of the host, each before its own
+  // children.
   void PaintChildren(Canvas& canvas, const base::Rect& area);
-  // The topmost visible non-windowed descendant at a point of the host's
-  // client area, searched through non-windowed children only; or null.
+  // The topmost visible descendant at a point of the host's client area, or
+  // null.
   Control* ControlAt(base::Point in_host) const;
 
  protected:
@@ -131,9 +128,9 @@ class Control {
   virtual void MouseUp(const MouseArgs& args) { on_mouse_up(args); }
   virtual void MouseMove(const MouseArgs& args) { on_mouse_move(args); }
   virtual void Click() { on_click(); }
-  // Redraws after a change of look; non-windowed controls repaint their area.
+  // Redraws after a change of look: the control's area is painted again.
   void Changed() { Invalidate(); }
-  // The canvas rectangle of a non-windowed control: its place in the host.
+  // The canvas rectangle of the control: its place in the host.
   base::Rect PaintRect() const { return RectInHost(); }
 
   // Where the control lies at `scale`, in pixels of its parent's client
@@ -147,15 +144,18 @@ class Control {
   base::Rect DesignInForm() const;
   // Puts the control at `r` in its parent's client area.
   virtual void Place(const base::Rect& r);
-  // The window the control is drawn on exists now (its own, or its host's).
+  // The window the control is drawn on exists now.
   virtual void WindowCreated() {}
-  // Tells the descendants drawn on the window, parents first, that it exists.
+  // Tells the descendants, parents first, that the window exists.
   void TellChildrenWindowCreated();
-  // Hands `host` the hints of the non-windowed descendants drawn on it.
+  // Hands `host` the hints of the descendants.
   void RegisterChildHints(platform::NativeWindow& host) const;
 
  private:
-  friend class WindowedControl;
+  friend class Form;
+  // Whether this control is a form, the root of a tree with a window.
+  virtual bool IsForm() const { return false; }
+
   std::string name_;
   Control* parent_ = nullptr;
   std::vector<Control*> controls_;
@@ -169,103 +169,10 @@ class Control {
   bool visible_ = true;
 };
 
-class WindowedControl : public Control {
- public:
-  explicit WindowedControl(std::string name) : Control(std::move(name)), listener_(*this) {}
-  ~WindowedControl() override;
-
-  bool Windowed() const override { return true; }
-  platform::NativeWindow* Window() const { return window_.get(); }
-  bool HasWindow() const { return window_ != nullptr; }
-  // Creates the native window, once; the controls drawn on it hear of it.
-  void MakeWindow();
-
-  void Invalidate() override;
-  void InvalidateRect(const base::Rect& r);
-
- protected:
-  void Place(const base::Rect& r) override;
-  void ApplyScale(const Scale& scale) override;
-  // The parameters the native window is created with; derived classes may
-  // adjust them after calling their base.
-  virtual void CreateParams(platform::WindowParams& params) = 0;
-  // Paints the control's own face; the non-windowed children follow.
-  virtual void PaintWindow(Canvas& /*canvas*/) {}
-  // Non-client hit test; the default keeps the system's answer.
-  virtual int NCHitTest(base::Point screen, int default_code);
-
-  // What the window reports. Every entry point guards against exceptions
-  // and hands them to the application's error box.
-  virtual void WmPaint(platform::Surface& surface);
-  virtual void WmMouse(const platform::MouseEvent& event);
-  virtual void WmMouseLeave();
-  virtual int WmHitTest(base::Point screen, int default_code);
-  virtual bool WmSetCursor(int hit_code, base::Point client);
-  virtual void WmCaptureLost();
-  // The mouse capture left this window.
-  virtual void CaptureLost() {}
-  virtual void WmCancelMode();
-  virtual void WmClose() {}
-  virtual void WmActivate(bool /*active*/) {}
-  virtual void WmActivateApp(bool /*active*/) {}
-  virtual void WmNotification(int /*code*/) {}
-  virtual bool WmDpiScaledSize(int /*dpi*/, base::Size& /*size*/) { return false; }
-  virtual void WmDpiChanged(int /*dpi*/, const base::Rect& /*suggested*/) {}
-  // Hands the system the hints of this control and of the non-windowed
-  // controls drawn on it.
-  void RegisterHints();
-
- private:
-  friend class Control;
-  // Passes the window's reports on to the control.
-  class Listener final : public platform::WindowListener {
-   public:
-    explicit Listener(WindowedControl& control) : control_(control) {}
-    void OnPaint(platform::Surface& surface) override { control_.WmPaint(surface); }
-    void OnMouse(const platform::MouseEvent& event) override { control_.WmMouse(event); }
-    void OnMouseLeave() override { control_.WmMouseLeave(); }
-    int OnHitTest(base::Point screen, int default_code) override {
-      return control_.WmHitTest(screen, default_code);
-    }
-    bool OnSetCursor(int hit_code, base::Point client) override {
-      return control_.WmSetCursor(hit_code, client);
-    }
-    void OnCaptureLost() override { control_.WmCaptureLost(); }
-    void OnCloseRequest() override { control_.WmClose(); }
-    void OnActivate(bool active) override { control_.WmActivate(active); }
-    void OnAppActivate(bool active) override { control_.WmActivateApp(active); }
-    void OnCancelMode() override { control_.WmCancelMode(); }
-    void OnNotification(int code) override { control_.WmNotification(code); }
-    bool OnDpiScaledSize(int dpi, base::Size& size) override {
-      return control_.WmDpiScaledSize(dpi, size);
-    }
-    void OnDpiChanged(int dpi, const base::Rect& suggested) override {
-      control_.WmDpiChanged(dpi, suggested);
-    }
-
-   private:
-    WindowedControl& control_;
-  };
-
-  void SetHover(Control* control);
-  // The control that holds the capture through this window, if any.
-  Control* CaptureHolderHere() const;
-  // Whether an area asked for since the last paint holds all of `r`.
-  bool RepaintRequested(const base::Rect& r) const;
-
-  Listener listener_;
-
-  std::unique_ptr<platform::NativeWindow> window_;
-  Control* hover_ = nullptr;
-  // What the window has asked the system to repaint since its last paint
-  // (all of it: one area that holds everything).
-  std::vector<base::Rect> areas_requested_;
-};
-
 enum class BevelCut : std::uint8_t { kNone, kLowered, kRaised };
 
-// A face with a bevel and a caption in the middle, drawn on its host's
-// window; it may hold and frame other controls.
+// A face with a bevel and a caption in the middle; it may hold and frame
+// other controls.
 class Panel : public Control {
  public:
   using Control::Control;
@@ -296,8 +203,7 @@ class Label : public Control {
  public:
   using Control::Control;
   HAlign alignment = HAlign::kLeft;
-  VAlign layout = VAlign::kTop;
-  bool auto_size = true;
+  VAlign vertical_alignment = VAlign::kTop;
   void Paint(Canvas& canvas) override;
 };
 
@@ -310,15 +216,13 @@ class Bevel : public Control {
 };
 
 // A push button without focus. Flat: no frame until the pointer is over it.
-// With a group_index it is a toggle that stays down after a click.
+// A toggle stays down after a click, and comes up at the next.
 class FlatButton : public Control {
  public:
   using Control::Control;
   bool flat = false;
-  int group_index = 0;
-  bool allow_all_up = false;
+  bool toggle = false;
   bool Down() const { return down_; }
-  void SetDown(bool down);
   void Paint(Canvas& canvas) override;
   void MouseEnter() override;
   void MouseLeave() override;
@@ -337,8 +241,11 @@ class FlatButton : public Control {
 
 enum class BorderStyle : std::uint8_t { kNone, kSingle };
 
-// A top-level window. It owns every control created on it.
-class Form : public WindowedControl {
+// The program's window: a top-level native window on which the form's
+// controls are drawn, and through which they take the mouse. It owns every
+// control created on it. The system routes input, capture and hit-testing
+// to the window; the form hands them on to its controls by its own rules.
+class Form : public Control {
  public:
   explicit Form(std::string name);
   ~Form() override;
@@ -348,11 +255,17 @@ class Form : public WindowedControl {
   NotifyEvent on_create;
   NotifyEvent on_show;
   NotifyEvent on_close;
+  // The form became the application's active form: once, when it is first
+  // activated (the program has no other form to take that over).
   NotifyEvent on_activate;
-  NotifyEvent on_deactivate;
   // The form has moved to a screen of another scale and laid itself out
   // anew; what the program made for the old scale is to be made again.
   NotifyEvent on_scale_changed;
+
+  platform::NativeWindow* Window() const { return window_.get(); }
+  bool HasWindow() const { return window_ != nullptr; }
+  // Creates the native window, once; the controls drawn on it hear of it.
+  void MakeWindow();
 
   // A form's place is in pixels of a 96-DPI screen too: the start place
   // scales with the primary monitor's scale, the size with the form's.
@@ -369,40 +282,99 @@ class Form : public WindowedControl {
     return raw;
   }
 
+  void Invalidate() override;
+  void InvalidateRect(const base::Rect& r);
+
   // Runs the show event, then makes the window visible.
   void Show();
-  // Asks the form to close: the close event runs with the action hide, and
-  // closing the main form ends the application.
+  // Asks the form to close: the close event runs, and the application ends.
   void Close();
   // Runs the creation event; a form calls it at the end of its construction.
   void RunCreateEvent();
 
  protected:
-  void CreateParams(platform::WindowParams& params) override;
+  // Where a client point of the window lies; by default all of it is
+  // client area.
+  virtual platform::HitArea HitTest(base::Point /*client*/) { return platform::HitArea::kClient; }
+  // The mouse capture left this window.
+  virtual void CaptureLost() {}
   void WindowCreated() override;
+  void Place(const base::Rect& r) override;
+  void ApplyScale(const Scale& scale) override;
   base::Rect ScaledPlace(const Scale& scale) const override;
-  void PaintWindow(Canvas& canvas) override;
-  void WmClose() override;
-  void WmActivate(bool active) override;
-  void WmActivateApp(bool active) override;
-  void WmNotification(int code) override;
-  bool WmDpiScaledSize(int dpi, base::Size& size) override;
-  void WmDpiChanged(int dpi, const base::Rect& suggested) override;
 
  private:
-  // Lays the form out at `scale`, hands its windows their new hints and
-  // fonts, repaints everything and tells the program.
+  friend class Control;
+  // Passes the window's reports on to the form. Every entry point guards
+  // against exceptions and hands them to the application's error box.
+  class Listener final : public platform::WindowListener {
+   public:
+    explicit Listener(Form& form) : form_(form) {}
+    void OnPaint(platform::Surface& surface) override { form_.WmPaint(surface); }
+    void OnMouse(const platform::MouseEvent& event) override { form_.WmMouse(event); }
+    void OnMouseLeave() override { form_.WmMouseLeave(); }
+    platform::HitArea OnHitTest(base::Point client) override { return form_.WmHitTest(client); }
+    bool OnSetCursor(base::Point client) override { return form_.WmSetCursor(client); }
+    void OnCaptureLost() override { form_.WmCaptureLost(); }
+    void OnCloseRequest() override { form_.WmClose(); }
+    void OnActivate(bool active) override { form_.WmActivate(active); }
+    void OnAppActivate(bool active) override { form_.WmActivateApp(active); }
+    void OnCancelMode() override { form_.WmCancelMode(); }
+    void OnNotification(int code) override { form_.WmNotification(code); }
+    bool OnDpiScaledSize(int dpi, base::Size& size) override {
+      return form_.WmDpiScaledSize(dpi, size);
+    }
+    void OnDpiChanged(int dpi, const base::Rect& suggested) override {
+      form_.WmDpiChanged(dpi, suggested);
+    }
+
+   private:
+    Form& form_;
+  };
+
+  bool IsForm() const override { return true; }
+  void WmPaint(platform::Surface& surface);
+  void WmMouse(const platform::MouseEvent& event);
+  void WmMouseLeave();
+  platform::HitArea WmHitTest(base::Point client);
+  bool WmSetCursor(base::Point client);
+  void WmCaptureLost();
+  void WmCancelMode();
+  void WmClose();
+  void WmActivate(bool active);
+  void WmActivateApp(bool active);
+  void WmNotification(int code);
+  bool WmDpiScaledSize(int dpi, base::Size& size);
+  void WmDpiChanged(int dpi, const base::Rect& suggested);
+
+  // Hands the system the hints of the form and of its controls.
+  void RegisterHints();
+  void SetHover(Control* control);
+  // The control that holds the capture through this window, if any.
+  Control* CaptureHolderHere() const;
+  // Whether an area asked for since the last paint holds all of `r`.
+  bool RepaintRequested(const base::Rect& r) const;
+  // Lays the form out at `scale`, hands its window the new hints and fonts,
+  // repaints everything and tells the program.
   void ChangeScale(const Scale& scale);
   // Moves a form that would not lie wholly on a monitor's work area onto the
   // nearest one, at that monitor's scale.
   void FitOnMonitor();
 
+  Listener listener_;
   std::vector<std::unique_ptr<Control>> owned_;
+  std::unique_ptr<platform::NativeWindow> window_;
+  Control* hover_ = nullptr;
+  // What the window has asked the system to repaint since its last paint
+  // (all of it: one area that holds everything).
+  std::vector<base::Rect> areas_requested_;
   // The primary monitor's scale when the form was made: its start place's.
   const Scale primary_scale_;
   Scale scale_;
   // Where the form's window is to be made, on the screen.
   base::Point start_;
+  // Whether the form is the application's active form.
+  bool active_ = false;
 };
 
 }  // namespace framework

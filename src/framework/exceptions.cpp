@@ -1,6 +1,7 @@
 #include "framework/exceptions.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "framework/runtime.h"
 
@@ -18,19 +19,18 @@ std::string OsErrorMessage(std::uint32_t code, std::string description) {
   return head + description;
 }
 
-void RaiseLastOsError() {
-  const std::uint32_t code = Os().LastError();
-  throw OsError(OsErrorMessage(code, code == 0 ? std::string() : Os().ErrorDescription(code)),
-                code);
+void RaiseOsError(const platform::SystemError& error) {
+  throw OsError(OsErrorMessage(error.code, error.description), error.code);
 }
 
 void RaiseRefusedResource(const std::string& what) {
-  const std::uint32_t code = Os().LastError();
-  std::string description = code == 0 ? std::string() : Os().ErrorDescription(code);
+  platform::SystemError error = Os().LastError();
+  // Without a code there is nothing to describe.
+  std::string description = error.code != 0 ? std::move(error.description) : std::string();
   while (!description.empty() && static_cast<unsigned char>(description.back()) <= 32) {
     description.pop_back();
   }
-  throw OsError(description.empty() ? what : what + "\r\n" + description, code);
+  throw OsError(description.empty() ? what : what + "\r\n" + description, error.code);
 }
 
 }  // namespace framework

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace framework {
 
 class Exception : public std::runtime_error {
@@ -34,8 +36,8 @@ inline constexpr const char* kNoCanvasHandle = "Canvas does not allow drawing";
 // 0 "A call to an OS function failed".
 std::string OsErrorMessage(std::uint32_t code, std::string description);
 
-// Raises OsError for the calling thread's last error code.
-[[noreturn]] void RaiseLastOsError();
+// Raises OsError for a failure the system reported.
+[[noreturn]] void RaiseOsError(const platform::SystemError& error);
 
 // The system refused a resource (a window, a bitmap, a pixel buffer): raises
 // OsError with `what` ("Could not create a window.") and, where the system

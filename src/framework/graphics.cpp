@@ -18,13 +18,15 @@ std::string SizedName(const char* prefix, int width, int height) {
 
 base::ColorRef ResolveColor(Color color) {
   const auto value = static_cast<std::uint32_t>(color);
-  if ((value & 0x80000000u) != 0) return Os().SysColor(static_cast<int>(value & 0xFF));
-  return value;
+  if ((value & 0x80000000u) == 0) return value;
+  // kButtonHighlight is the last colour the seam names; beyond it (an
+  // unreadable pixel's all-ones, for one) the system has none.
+  const std::uint32_t which = value & 0xFF;
+  if (which > static_cast<std::uint32_t>(platform::SystemColor::kButtonHighlight)) return 0;
+  return Os().SysColor(static_cast<platform::SystemColor>(which));
 }
 
-Color32 ToColor32(Color color) { return base::ToArgb(ResolveColor(color)); }
-
-Font DefaultFont() { return Font(); }
+base::Argb ArgbOf(Color color) { return base::ToArgb(ResolveColor(color)); }
 
 platform::FontDescription Font::Description(const Scale& scale) const {
   platform::FontDescription description{name, scale.Of(height), charset, bold};
@@ -79,17 +81,13 @@ void Canvas::TextRect(const base::Rect& box, std::string_view text, const Font& 
 }
 
 ScreenBinding::ScreenBinding(Canvas& canvas) : canvas_(canvas), screen_(Os().AcquireScreen()) {
-  canvas_.Bind(screen_);
+  canvas_.Bind(screen_.get());
 }
 
-ScreenBinding::~ScreenBinding() {
-  canvas_.Bind(nullptr);
-  if (screen_ != nullptr) Os().ReleaseScreen(screen_);
-}
+ScreenBinding::~ScreenBinding() { canvas_.Bind(nullptr); }
 
 PixelBuffer::PixelBuffer(int width, int height, Scale scale)
-    : font(DefaultFont()),
-      width_(width),
+    : width_(width),
       height_(height),
       surface_(Os().CreatePixelBuffer(width, height)),
       canvas_(surface_.get(), scale) {
@@ -98,15 +96,15 @@ PixelBuffer::PixelBuffer(int width, int height, Scale scale)
   }
 }
 
-void PixelBuffer::Clear(Color32 color) { std::fill_n(Bits(), width_ * height_, color); }
+void PixelBuffer::Clear(base::Argb color) { std::fill_n(Bits(), width_ * height_, color); }
 
 void PixelBuffer::DrawEnlarged(const PixelBuffer& source, int factor) {
   const int width = std::min(width_, source.width_ * factor);
   const int height = std::min(height_, source.height_ * factor);
-  Color32* to = Bits();
-  const Color32* from = source.Bits();
+  base::Argb* to = Bits();
+  const base::Argb* from = source.Bits();
   for (int y = 0; y < height; ++y) {
-    const Color32* row = from + (y / factor) * source.width_;
+    const base::Argb* row = from + (y / factor) * source.width_;
     for (int x = 0; x < width; ++x) to[y * width_ + x] = row[x / factor];
   }
 }

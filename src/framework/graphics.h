@@ -14,36 +14,40 @@ namespace framework {
 using base::Scale;
 
 // A colour as the framework stores it: a Colour value 0x00BBGGRR, or, with
-// the top bit set, a reference to a system colour whose index is the low byte.
+// the top bit set, a reference to one of the system's colours, which the
+// low byte names (platform::SystemColor).
 using Color = std::int32_t;
 
-inline constexpr Color SystemColor(int index) {
-  return static_cast<Color>(0x80000000u | static_cast<std::uint32_t>(index));
+inline constexpr Color SystemColorRef(platform::SystemColor which) {
+  return static_cast<Color>(0x80000000u | static_cast<std::uint32_t>(which));
 }
 inline constexpr Color kBlack = 0x000000;
 inline constexpr Color kRed = 0x0000FF;
 inline constexpr Color kWhite = 0xFFFFFF;
-inline constexpr Color kActiveCaption = SystemColor(platform::syscolor::kActiveCaption);
-inline constexpr Color kInactiveCaption = SystemColor(platform::syscolor::kInactiveCaption);
-inline constexpr Color kWindowText = SystemColor(platform::syscolor::kWindowText);
-inline constexpr Color kCaptionText = SystemColor(platform::syscolor::kCaptionText);
-inline constexpr Color kButtonFace = SystemColor(platform::syscolor::kBtnFace);
-inline constexpr Color kButtonShadow = SystemColor(platform::syscolor::kBtnShadow);
-inline constexpr Color kInactiveCaptionText = SystemColor(platform::syscolor::kInactiveCaptionText);
-inline constexpr Color kButtonHighlight = SystemColor(platform::syscolor::kBtnHighlight);
+inline constexpr Color kActiveCaption = SystemColorRef(platform::SystemColor::kActiveCaption);
+inline constexpr Color kInactiveCaption = SystemColorRef(platform::SystemColor::kInactiveCaption);
+inline constexpr Color kWindowText = SystemColorRef(platform::SystemColor::kWindowText);
+inline constexpr Color kCaptionText = SystemColorRef(platform::SystemColor::kActiveCaptionText);
+inline constexpr Color kButtonFace = SystemColorRef(platform::SystemColor::kButtonFace);
+inline constexpr Color kButtonShadow = SystemColorRef(platform::SystemColor::kButtonShadow);
+inline constexpr Color kInactiveCaptionText =
+    SystemColorRef(platform::SystemColor::kInactiveCaptionText);
+inline constexpr Color kButtonHighlight = SystemColorRef(platform::SystemColor::kButtonHighlight);
 
 // Resolves a system-colour reference through the system; other values pass.
+// A reference to a colour the system does not have resolves to black.
 base::ColorRef ResolveColor(Color color);
 
-// A 32-bit buffer pixel: alpha, red, green, blue from the top byte down.
-using Color32 = std::uint32_t;
-Color32 ToColor32(Color color);
+// The colour as a 32-bit buffer pixel, opaque.
+base::Argb ArgbOf(Color color);
 
-// A font of the layout: its height is in pixels of a 96-DPI screen.
+// A font of the layout: its height is in pixels of a 96-DPI screen. What a
+// Font is made with by default is the framework's default font: "MS Sans
+// Serif" at 8 points (11 pixels on a 96-DPI screen) in the window-text colour.
 struct Font {
   std::string name = "MS Sans Serif";
   int height = -11;  // negative: character height in pixels
-  int charset = platform::kDefaultCharset;
+  platform::Charset charset = platform::Charset::kDefault;
   Color color = kWindowText;
   bool bold = false;
 
@@ -99,24 +103,24 @@ class ScreenBinding {
 
  private:
   Canvas& canvas_;
-  platform::Surface* screen_;
+  std::unique_ptr<platform::Surface> screen_;
 };
 
-// A 32-bit pixel buffer with a canvas and a font of its own; its text is
-// drawn at the scale it was made for.
+// A 32-bit pixel buffer with a canvas and a font of its own (the default
+// font until changed); its text is drawn at the scale it was made for.
 class PixelBuffer {
  public:
   PixelBuffer(int width, int height, Scale scale = Scale());
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Color32* Bits() { return surface_->Pixels(); }
-  const Color32* Bits() const { return surface_->Pixels(); }
-  Color32 Pixel(int x, int y) const { return Bits()[y * width_ + x]; }
+  base::Argb* Bits() { return surface_->Pixels(); }
+  const base::Argb* Bits() const { return surface_->Pixels(); }
+  base::Argb Pixel(int x, int y) const { return Bits()[y * width_ + x]; }
   Canvas& canvas() { return canvas_; }
   platform::Surface& Surface() { return *surface_; }
   Font font;
 
-  void Clear(Color32 color);
+  void Clear(base::Argb color);
   // Draws `source` enlarged `factor` times from the top-left corner: each of
   // its pixels becomes a factor x factor block; what does not fit is cut.
   void DrawEnlarged(const PixelBuffer& source, int factor);
@@ -130,9 +134,5 @@ class PixelBuffer {
   std::unique_ptr<platform::Surface> surface_;
   Canvas canvas_;
 };
-
-// The framework's default font: "MS Sans Serif" at 8 points (11 pixels on a
-// 96-DPI screen).
-Font DefaultFont();
 
 }  // namespace framework

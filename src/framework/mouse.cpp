@@ -1,28 +1,27 @@
 #include "framework/mouse.h"
 
+#include "framework/application.h"
 #include "framework/controls.h"
 #include "framework/runtime.h"
 
 namespace framework {
-Control* MouseCapture::holder_ = nullptr;
-Control* MouseCapture::left_press_owner_ = nullptr;
 
-base::Point PointerPosition() { return Os().CursorPos(); }
+std::optional<base::Point> PointerPosition() { return Os().PointerPosition(); }
 
-void MovePointer(base::Point to) { Os().SetCursorPos(to); }
+void MovePointer(base::Point to) { Os().MovePointer(to); }
 
-void CaptureMouse(WindowedControl& window) { CaptureMouseFor(window, window); }
+void CaptureMouse(Form& form) { CaptureMouseFor(form, form); }
 
-void CaptureMouseFor(Control& holder, WindowedControl& window) {
-  if (!window.HasWindow()) return;
-  Os().SetCapture(*window.Window());
+void CaptureMouseFor(Control& holder, Form& form) {
+  if (!form.HasWindow()) return;
+  Os().SetCapture(*form.Window());
   // The system may refuse; then nothing is recorded. Whatever the framework
   // recorded before lost the capture with this call.
-  if (Os().CaptureOwner() == window.Window()) MouseCapture::Take(holder);
+  if (Os().CaptureOwner() == form.Window()) TheApplication()->Mouse().Take(holder);
 }
 
 void ReleaseMouse() {
-  MouseCapture::Release();
+  TheApplication()->Mouse().Release();
   Os().ReleaseCapture();
 }
 
@@ -34,8 +33,8 @@ void MouseCapture::Note(Control& target, bool left_press, bool left_held) {
   }
 }
 
-void MouseCapture::Lost(const WindowedControl& owner) {
-  if (holder_ != nullptr && holder_->DrawnOn() == &owner) holder_ = nullptr;
+void MouseCapture::Lost(const Form& owner) {
+  if (holder_ != nullptr && holder_->Host() == &owner) holder_ = nullptr;
 }
 
 void MouseCapture::Forget(const Control& control) {

@@ -13,7 +13,7 @@ using namespace framework;
 
 namespace {
 
-constexpr Color32 kOpaqueBlack = 0xFF000000u;
+constexpr base::Argb kOpaqueBlack = 0xFF000000u;
 
 // "R, G, B" in decimal, without leading zeros.
 std::string_view DecimalText(std::uint8_t r, std::uint8_t g, std::uint8_t b, char (&out)[16]) {
@@ -81,7 +81,7 @@ void Picker::Rescale() {
   }
 }
 
-void Picker::StartDrag(WindowedControl& window, base::Point pressed_at) {
+void Picker::StartDrag(Form& window, base::Point pressed_at) {
   // The press message's own point, not the pointer's: input that came fast
   // after the press may have moved the pointer on before this handler runs.
   drag_origin_ = pressed_at;
@@ -123,7 +123,8 @@ void Picker::PickFromMagnifier() {
 void Picker::Sample(SampleKind kind) {
   // A move still queued when the window closed finds nothing to draw with.
   if (screen_canvas_ == nullptr || square_ == nullptr) return;
-  pick_point_ = PointerPosition();
+  // A read of the pointer that fails keeps the last known place, the pick's.
+  if (const std::optional<base::Point> at = PointerPosition()) pick_point_ = *at;
   // A drag keeps the screen from its first sample on; anything else takes
   // it for this sample alone.
   std::optional<ScreenBinding> this_sample;
@@ -145,9 +146,9 @@ void Picker::Sample(SampleKind kind) {
   // An unreadable pixel (all bits set) resolves as a system colour that the
   // system does not have: black.
   const base::ColorRef value = ResolveColor(static_cast<Color>(read));
-  const auto r = static_cast<std::uint8_t>(value % 256);
-  const auto g = static_cast<std::uint8_t>((value / 256) % 256);
-  const auto b = static_cast<std::uint8_t>((value / 256) / 256);
+  const std::uint8_t r = base::RedOf(value);
+  const std::uint8_t g = base::GreenOf(value);
+  const std::uint8_t b = base::BlueOf(value);
   char decimal[16];
   readouts_.decimal_label->SetCaption(DecimalText(r, g, b, decimal));
   char hex[6];
@@ -167,7 +168,7 @@ void Picker::Magnify(base::Point p) {
 void Picker::ShowPrompt() {
   if (!first_pick_) return;
   PixelBuffer& buffer = readouts_.magnifier->Buffer();
-  buffer.Clear(ToColor32(kButtonFace));
+  buffer.Clear(ArgbOf(kButtonFace));
   buffer.font.color = kWindowText;
   const base::Point at = buffer.canvas().scale().Of(kPromptAt);
   buffer.Textout(at.x, at.y, kPrompt);

@@ -67,7 +67,7 @@ class Picker {
 
   // A press on the swatch at `pressed_at` (screen coordinates, where the press
   // message says it was made); `window` takes the mouse for the drag.
-  void StartDrag(framework::WindowedControl& window, base::Point pressed_at);
+  void StartDrag(framework::Form& window, base::Point pressed_at);
   void SampleDuringDrag();
   void EndDrag();
   void PickFromMagnifier();

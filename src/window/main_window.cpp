@@ -9,14 +9,18 @@ namespace tintova {
 
 using namespace framework;
 
-MainWindow* g_main_window = nullptr;
-
 namespace {
 
-Font FormFont() { return {"MS Sans Serif", -11, platform::kDefaultCharset, kWindowText}; }
-Font TitleFont() { return {"MS Sans Serif", -11, platform::kDefaultCharset, kCaptionText, true}; }
-Font HexFont() { return {"Fixedsys", -12, platform::kAnsiCharset, kWindowText}; }
-Font SymbolFont() { return {"Marlett", -9, platform::kSymbolCharset, kWindowText}; }
+// The form's font is the default one; the title's is the default font in
+// bold, in the caption text's colour.
+Font TitleFont() {
+  Font font;
+  font.color = kCaptionText;
+  font.bold = true;
+  return font;
+}
+Font HexFont() { return {"Fixedsys", -12, platform::Charset::kAnsi, kWindowText}; }
+Font SymbolFont() { return {"Marlett", -9, platform::Charset::kSymbol, kWindowText}; }
 
 void WithHint(Control* control, const char* hint) {
   control->hint = hint;
@@ -59,12 +63,10 @@ MainWindow::MainWindow() : Form("main_window") {
   border_style = BorderStyle::kNone;
   SetCaption("Tintova");
   SetBackground(kButtonFace);
-  SetFont(FormFont());
   on_create.Bind<&MainWindow::FinishCreation>(this);
   on_show.Bind<&MainWindow::ShowPrompt>(this);
   on_close.Bind<&MainWindow::ReleaseCaptureResources>(this);
   on_activate.Bind<&MainWindow::ShowTitleActive>(this);
-  on_deactivate.Bind<&MainWindow::ShowTitleInactive>(this);
   on_mouse_move.Bind<&MainWindow::SampleDuringDrag>(this);
   on_mouse_up.Bind<&MainWindow::EndDrag>(this);
   on_scale_changed.Bind<&MainWindow::Rescale>(this);
@@ -76,8 +78,7 @@ MainWindow::MainWindow() : Form("main_window") {
   title_label = Make<Label>("title_label", this);
   title_label->SetBounds(1, 1, 62, 17);
   title_label->alignment = HAlign::kCenter;
-  title_label->layout = VAlign::kCenter;
-  title_label->auto_size = false;
+  title_label->vertical_alignment = VAlign::kCenter;
   title_label->SetCaption("Tintova");
   title_label->SetBackground(kActiveCaption);
   title_label->SetFont(TitleFont());
@@ -101,7 +102,6 @@ MainWindow::MainWindow() : Form("main_window") {
   decimal_label = Make<Label>("decimal_label", readout_panel);
   decimal_label->SetBounds(4, 31, 77, 14);
   decimal_label->alignment = HAlign::kCenter;
-  decimal_label->auto_size = false;
   decimal_label->SetCaption("0, 0, 0");
   WithHint(decimal_label, "Decimal RGB values");
 
@@ -149,8 +149,7 @@ MainWindow::MainWindow() : Form("main_window") {
   close_button->on_click.Bind<&MainWindow::CloseWindow>(this);
   about_button->on_click.Bind<&MainWindow::ShowAbout>(this);
   minimize_button->on_click.Bind<&MainWindow::MinimizeWindow>(this);
-  topmost_button->group_index = 1;
-  topmost_button->allow_all_up = true;
+  topmost_button->toggle = true;
   topmost_button->on_click.Bind<&MainWindow::ToggleTopmost>(this);
 
   picker_ = std::make_unique<Picker>(Readouts{magnifier, swatch, hex_button, decimal_label});
@@ -188,20 +187,11 @@ void MainWindow::PickFromMagnifier(const MouseArgs& /*args*/) { picker_->PickFro
 
 void MainWindow::CopyHex() { CopyToClipboard("#" + hex_button->Caption()); }
 
-void MainWindow::CreateParams(platform::WindowParams& params) {
-  Form::CreateParams(params);
-  params.style = BorderlessStyle(params.style);
-}
-
-int MainWindow::NCHitTest(base::Point screen, int default_code) {
-  const int code = Form::NCHitTest(screen, default_code);
-  if (code != platform::hit::kClient) return code;
-  const base::Point origin = ClientToScreen({0, 0});
-  const base::Point client{screen.x - origin.x, screen.y - origin.y};
+platform::HitArea MainWindow::HitTest(base::Point client) {
   for (const Control* panel : {static_cast<Control*>(body), static_cast<Control*>(title_buttons)}) {
-    if (panel->RectInHost().Contains(client)) return code;
+    if (panel->RectInHost().Contains(client)) return platform::HitArea::kClient;
   }
-  return platform::hit::kCaption;
+  return platform::HitArea::kCaption;
 }
 
 void MainWindow::ShowTitleActive() {

@@ -2,7 +2,7 @@
 // the magnifier, the swatch and the readouts; it wires the mouse to the pick.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 #include "framework/controls.h"
 #include "picker/picker.h"
@@ -31,11 +31,9 @@ class MainWindow : public framework::Form {
   Picker& picker() { return *picker_; }
 
  protected:
-  // A pop-up window without caption or frame.
-  void CreateParams(platform::WindowParams& params) override;
   // The window's own surface (the title strip and the gaps) answers as a
   // caption, so a drag on it moves the window; the panels drawn on it do not.
-  int NCHitTest(base::Point screen, int default_code) override;
+  platform::HitArea HitTest(base::Point client) override;
   // The drag's capture went (released, cancelled or taken by another
   // program): the drag holds the screen no longer.
   void CaptureLost() override;
@@ -60,14 +58,5 @@ class MainWindow : public framework::Form {
 
   std::unique_ptr<Picker> picker_;
 };
-
-// The program's main window, while it exists.
-extern MainWindow* g_main_window;
-
-// The main window's style from the one the framework computes: a pop-up
-// (WS_POPUP set) without caption (WS_BORDER and WS_DLGFRAME cleared).
-constexpr std::uint32_t BorderlessStyle(std::uint32_t computed) {
-  return (computed | 0x80000000u) & 0xFF3FFFFFu;
-}
 
 }  // namespace tintova

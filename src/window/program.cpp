@@ -9,10 +9,9 @@ namespace tintova {
 
 int RunProgram() {
   framework::Application& application = *framework::TheApplication();
-  application.Initialize();
   application.SetTitle("Tintova");
   try {
-    application.CreateForm(g_main_window);
+    application.CreateMainForm<MainWindow>();
   } catch (const std::exception& error) {
     // Without its window the program has nothing to show: say why and end.
     application.HandleException(error);

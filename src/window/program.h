@@ -7,8 +7,8 @@ namespace tintova {
 // The exit status when the main window could not be made.
 inline constexpr int kStartFailed = 1;
 
-// Initialises the application, sets its title, creates the main window and
-// runs the message loop; returns the exit status (0 after a close).
+// Sets the application's title, creates the main window and runs the
+// message loop; returns the exit status (0 after a close).
 int RunProgram();
 
 }  // namespace tintova

@@ -26,6 +26,10 @@ void PumpMessages(platform::Platform& platform);
 // there is none.
 std::string ReadClipboardText(platform::Platform& platform);
 
+// Another program holds the clipboard open (true) or lets it go (false).
+// False where the system's clipboard cannot be held so.
+bool HoldClipboardElsewhere(platform::Platform& platform, bool held);
+
 // Whether a window is minimised, and restoring it as a user does.
 bool IsMinimized(const platform::NativeWindow& window);
 void Restore(platform::NativeWindow& window);
@@ -69,12 +73,16 @@ inline bool WaitFor(platform::Platform& platform, const std::function<bool()>& c
   return condition();
 }
 
-// Records what a window reports; paints with `paint` when set.
+// Records what a window reports; paints with `paint` when set. Its hit test
+// answers kCaption over `caption` (client coordinates) and kClient elsewhere.
 class RecordingListener final : public platform::WindowListener {
  public:
   std::function<void(platform::Surface&)> paint;
+  Rect caption;
   int paints = 0;
   std::vector<platform::MouseEvent> mouse;
+  std::vector<Point> hit_tests;       // the client points the system asked about
+  std::vector<Point> cursor_queries;  // where the system asked for the pointer's shape
   std::vector<int> notifications;
   std::vector<std::pair<int, Rect>> dpi_changes;
 
@@ -83,6 +91,14 @@ class RecordingListener final : public platform::WindowListener {
     if (paint) paint(surface);
   }
   void OnMouse(const platform::MouseEvent& event) override { mouse.push_back(event); }
+  platform::HitArea OnHitTest(Point client) override {
+    hit_tests.push_back(client);
+    return caption.Contains(client) ? platform::HitArea::kCaption : platform::HitArea::kClient;
+  }
+  bool OnSetCursor(Point client) override {
+    cursor_queries.push_back(client);
+    return false;
+  }
   void OnNotification(int code) override { notifications.push_back(code); }
   void OnDpiChanged(int dpi, const Rect& suggested) override {
     dpi_changes.emplace_back(dpi, suggested);
@@ -96,11 +112,8 @@ class RecordingListener final : public platform::WindowListener {
 };
 
 inline ColorRef ScreenPixel(platform::Platform& platform, Point p) {
-  platform::Surface* screen = platform.AcquireScreen();
-  if (!screen) return base::kInvalidColor;
-  const ColorRef color = screen->GetPixel(p);
-  platform.ReleaseScreen(screen);
-  return color;
+  const std::unique_ptr<platform::Surface> screen = platform.AcquireScreen();
+  return screen ? screen->GetPixel(p) : base::kInvalidColor;
 }
 
 // A borderless top-level window, shown, owning its listener.
@@ -109,21 +122,16 @@ struct Popup {
   std::unique_ptr<platform::NativeWindow> window;
 };
 
-inline constexpr std::uint32_t kPopupStyle =
-    platform::style::kPopup | platform::style::kClipSiblings | platform::style::kClipChildren;
-
 // Opens a popup at `bounds` (screen) filled with `fill` and waits until the
-// screen shows it, so that the pointer and screen reads find it there.
+// screen shows it, so that the pointer and screen reads find it there. Its
+// hit test answers kCaption over `caption` (client coordinates).
 inline std::unique_ptr<Popup> OpenPopup(platform::Platform& platform, const Rect& bounds,
-                                        ColorRef fill) {
+                                        ColorRef fill, const Rect& caption = {}) {
   auto popup = std::make_unique<Popup>();
   const Rect client = Rect::FromSize(0, 0, bounds.Width(), bounds.Height());
   popup->listener.paint = [client, fill](platform::Surface& s) { s.FillRect(client, fill); };
-  platform::WindowParams params;
-  params.bounds = bounds;
-  params.style = kPopupStyle;
-  params.text = "Contract";
-  popup->window = platform.CreateWindow(params, popup->listener);
+  popup->listener.caption = caption;
+  popup->window = platform.CreateWindow({bounds, "Contract", true}, popup->listener);
   if (!popup->window) return nullptr;
   popup->window->Show(true);
   const Point centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};

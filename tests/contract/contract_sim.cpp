@@ -14,6 +14,11 @@ std::string ReadClipboardText(platform::Platform& platform) {
   return static_cast<platform::sim::SimDesktop&>(platform).ClipboardText().value_or("");
 }
 
+bool HoldClipboardElsewhere(platform::Platform& platform, bool held) {
+  static_cast<platform::sim::SimDesktop&>(platform).faults.clipboard_busy_for = held ? -1 : 0;
+  return true;
+}
+
 bool IsMinimized(const platform::NativeWindow& window) {
   return static_cast<const platform::sim::SimWindow&>(window).IsMinimized();
 }

@@ -5,11 +5,13 @@
 // only with the assistance are skipped in the second run.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "contract/contract.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_test_hooks.h"
 // After the seam's headers, whose method names it would turn into macros.
 #include <windows.h>
 
@@ -36,6 +38,48 @@ bool RunXdotool(const std::string& arguments) {
 
 bool Send(INPUT input) { return ::SendInput(1, &input, sizeof(INPUT)) == 1; }
 
+// A thread of its own that holds the clipboard open with a window of its
+// own, as another program would, until told to let go.
+class ClipboardHolder {
+ public:
+  ClipboardHolder() {
+    thread_ = ::CreateThread(nullptr, 0, &ClipboardHolder::Hold, this, 0, nullptr);
+    if (thread_ != nullptr) ::WaitForSingleObject(opened_, 5000);
+  }
+  ~ClipboardHolder() {
+    ::SetEvent(let_go_);
+    if (thread_ != nullptr) {
+      ::WaitForSingleObject(thread_, 5000);
+      ::CloseHandle(thread_);
+    }
+    ::CloseHandle(opened_);
+    ::CloseHandle(let_go_);
+  }
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+  bool Holds() const { return holds_; }
+
+ private:
+  static DWORD WINAPI Hold(void* self_pointer) {
+    auto& self = *static_cast<ClipboardHolder*>(self_pointer);
+    const HWND window = ::CreateWindowExA(0, "STATIC", "holder", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, nullptr, nullptr);
+    self.holds_ = window != nullptr && ::OpenClipboard(window) != FALSE;
+    ::SetEvent(self.opened_);
+    ::WaitForSingleObject(self.let_go_, INFINITE);
+    if (self.holds_) ::CloseClipboard();
+    if (window != nullptr) ::DestroyWindow(window);
+    return 0;
+  }
+
+  HANDLE opened_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE let_go_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread_ = nullptr;
+  bool holds_ = false;
+};
+
+std::unique_ptr<ClipboardHolder> g_clipboard_holder;
+
 }  // namespace
 
 std::unique_ptr<platform::Platform> MakeContractPlatform() {
@@ -52,6 +96,13 @@ void PumpMessages(platform::Platform& platform) { platform::win32::PumpMessages(
 
 std::string ReadClipboardText(platform::Platform& /*platform*/) {
   return platform::win32::ReadClipboardText();
+}
+
+bool HoldClipboardElsewhere(platform::Platform& /*platform*/, bool held) {
+  g_clipboard_holder.reset();
+  if (!held) return true;
+  g_clipboard_holder = std::make_unique<ClipboardHolder>();
+  return g_clipboard_holder->Holds();
 }
 
 bool IsMinimized(const platform::NativeWindow& window) {

@@ -99,7 +99,7 @@ TEST_P(JumpWithAButtonHeldContract, OwnerHearsEveryMoveAndTheRelease) {
   const JumpWithAButtonHeld& c = GetParam();
   ASSERT_TRUE(Button(c.button, true));
   if (c.capture_first) platform().SetCapture(*owner_->window);
-  platform().SetCursorPos(kOutside);
+  platform().MovePointer(kOutside);
   if (!c.capture_first) platform().SetCapture(*owner_->window);
   EXPECT_TRUE(HearsMoveTo(kOutside)) << "for the jump";
   ASSERT_TRUE(HandMove(platform(), kFurther));
@@ -139,7 +139,7 @@ TEST_P(TwoButtonContract, PointerIsFreeOnceTheCaptureEnds) {
   const MouseButton stays = c.first_up_first ? c.second : c.first;
   ASSERT_TRUE(Button(ends, false));
   platform().ReleaseCapture();
-  platform().SetCursorPos(kOverOwner);
+  platform().MovePointer(kOverOwner);
   EXPECT_FALSE(PointerConfined(platform()))
       << "after the jump back, the " << NameOf(stays) << " button held";
   ASSERT_TRUE(HearsMoveTo(kOverOwner));

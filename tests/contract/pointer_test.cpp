@@ -33,24 +33,24 @@ class PointerContract : public ContractTest {
 
 TEST_F(PointerContract, PointerIsWhereItWasSent) {
   for (const Point p : {Point{10, 10}, Point{637, 411}, Point{0, 0}, Point{1000, 700}}) {
-    platform().SetCursorPos(p);
-    EXPECT_EQ(platform().CursorPos(), p);
+    platform().MovePointer(p);
+    EXPECT_EQ(platform().PointerPosition(), p);
   }
 }
 
 TEST_F(PointerContract, JumpIsReportedLaterAsAMoveToTheWindowUnderIt) {
   OpenBoth();
-  platform().SetCursorPos(kAway);
+  platform().MovePointer(kAway);
   Settle();
-  platform().SetCursorPos({kOther.left + 10, kOther.top + 7});
-  EXPECT_TRUE(other_->listener.mouse.empty()) << "reported inside SetCursorPos";
+  platform().MovePointer({kOther.left + 10, kOther.top + 7});
+  EXPECT_TRUE(other_->listener.mouse.empty()) << "reported inside MovePointer";
   EXPECT_TRUE(WaitFor([&] { return other_->listener.MovedTo({10, 7}); }));
   EXPECT_TRUE(owner_->listener.mouse.empty());
 }
 
 TEST_F(PointerContract, CaptureOwnerHearsEveryMoveInSignedClientCoordinates) {
   OpenBoth();
-  platform().SetCursorPos({kOwner.left + 5, kOwner.top + 5});
+  platform().MovePointer({kOwner.left + 5, kOwner.top + 5});
   Settle();
   platform().SetCapture(*owner_->window);
   EXPECT_EQ(platform().CaptureOwner(), owner_->window.get());
@@ -65,7 +65,7 @@ TEST_F(PointerContract, CaptureOwnerHearsEveryMoveInSignedClientCoordinates) {
       {{kOwner.left + 3, kOwner.top + 4}, {3, 4}},       // back over it
   };
   for (const auto& jump : jumps) {
-    platform().SetCursorPos(jump.screen);
+    platform().MovePointer(jump.screen);
     EXPECT_TRUE(WaitFor([&] { return owner_->listener.MovedTo(jump.client); }))
         << "no move to " << jump.client.x << "," << jump.client.y;
   }
@@ -85,9 +85,9 @@ TEST_F(PointerContract, JumpJustBeforeCaptureIsReportedToTheNewOwner) {
       {150, 160},                           // over no window of the program
   };
   for (const Point target : targets) {
-    platform().SetCursorPos(kAway);
+    platform().MovePointer(kAway);
     Settle();
-    platform().SetCursorPos(target);
+    platform().MovePointer(target);
     platform().SetCapture(*owner_->window);
     EXPECT_TRUE(WaitFor([&] {
       return owner_->listener.MovedTo({target.x - kOwner.left, target.y - kOwner.top});

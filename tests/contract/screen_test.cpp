@@ -13,9 +13,10 @@ using platform::Surface;
 // At an odd screen column, so that a checker aligned to the screen rather
 // than to the window shows.
 constexpr Rect kForm = Rect::FromSize(101, 120, 48, 40);
-constexpr Rect kChild = Rect::FromSize(30, 20, 12, 9);  // in the form's client area
-// A second child, created later, overlapping the first: it lies above it.
-constexpr Rect kLaterChild = Rect::FromSize(36, 24, 8, 8);
+// Two more windows over the form (where they lie in its client area), the
+// one shown later overlapping the first: it lies above it.
+constexpr Rect kOver = Rect::FromSize(30, 20, 12, 9);
+constexpr Rect kLaterOver = Rect::FromSize(36, 24, 8, 8);
 constexpr ColorRef kRed = base::Rgb(255, 0, 0);
 constexpr ColorRef kBlue = base::Rgb(0, 0, 255);
 constexpr ColorRef kYellow = base::Rgb(255, 255, 0);
@@ -30,11 +31,11 @@ constexpr ColorRef PatternColor(int x, int y) {
                    static_cast<std::uint8_t>(0x40 ^ (x * 3 + y)));
 }
 
-// What the form shows at a client point: the pattern copied in, a filled
-// block, a checker, two lines, and the two child windows.
+// What the screen shows at a client point of the form: the pattern copied
+// in, a filled block, a checker, two lines, and the two windows over it.
 ColorRef FormPixel(int x, int y) {
-  if (kLaterChild.Contains({x, y})) return kCyan;
-  if (kChild.Contains({x, y})) return kMagenta;
+  if (kLaterOver.Contains({x, y})) return kCyan;
+  if (kOver.Contains({x, y})) return kMagenta;
   if (Rect{3, 3, 15, 11}.Contains({x, y})) return kRed;
   if (Rect{17, 4, 27, 13}.Contains({x, y})) return (x + y) % 2 == 0 ? kBlue : kYellow;
   if (y == 34 && x >= 2 && x < 40) return kGreen;
@@ -44,7 +45,8 @@ ColorRef FormPixel(int x, int y) {
 
 class ScreenContract : public ContractTest {
  protected:
-  // Opens the form and its child and waits until the screen shows them.
+  // Opens the form and the windows over it and waits until the screen shows
+  // them.
   void SetUp() override {
     pattern_ = platform().CreatePixelBuffer(kForm.Width(), kForm.Height());
     std::uint32_t* pixels = pattern_->Pixels();
@@ -61,36 +63,33 @@ class ScreenContract : public ContractTest {
       s.FillRect({2, 34, 40, 35}, kGreen);
       s.FillRect({45, 2, 46, 30}, kGreen);
     };
-    child_listener_.paint = [](Surface& s) {
-      s.FillRect({0, 0, kChild.Width(), kChild.Height()}, kMagenta);
+    over_listener_.paint = [](Surface& s) {
+      s.FillRect({0, 0, kOver.Width(), kOver.Height()}, kMagenta);
     };
-    later_child_listener_.paint = [](Surface& s) {
-      s.FillRect({0, 0, kLaterChild.Width(), kLaterChild.Height()}, kCyan);
+    later_over_listener_.paint = [](Surface& s) {
+      s.FillRect({0, 0, kLaterOver.Width(), kLaterOver.Height()}, kCyan);
     };
 
-    platform::WindowParams params;
-    params.bounds = kForm;
-    params.style = kPopupStyle;
-    params.text = "Screen";
-    form_ = platform().CreateWindow(params, form_listener_);
+    form_ = platform().CreateWindow({kForm, "Screen", true}, form_listener_);
     ASSERT_NE(form_, nullptr);
-    params.parent = form_.get();
-    params.bounds = kChild;
-    params.style =
-        platform::style::kChild | platform::style::kClipSiblings | platform::style::kVisible;
-    child_ = platform().CreateWindow(params, child_listener_);
-    ASSERT_NE(child_, nullptr);
-    params.bounds = kLaterChild;
-    later_child_ = platform().CreateWindow(params, later_child_listener_);
-    ASSERT_NE(later_child_, nullptr);
+    over_ = platform().CreateWindow({OnForm(kOver), "Over", true}, over_listener_);
+    ASSERT_NE(over_, nullptr);
+    later_over_ =
+        platform().CreateWindow({OnForm(kLaterOver), "Later", true}, later_over_listener_);
+    ASSERT_NE(later_over_, nullptr);
     form_->Show(true);
+    over_->Show(true);
+    later_over_->Show(true);
     ASSERT_TRUE(WaitFor([&] { return WrongPixelsInCopy(1) == 0; }))
         << WrongPixelsInCopy(1) << " pixels wrong";
   }
 
+  // A rectangle of the form's client area on the screen.
+  static constexpr Rect OnForm(const Rect& client) { return client.Offset(kForm.left, kForm.top); }
+
   // Pixels of the form that the screen shows wrong, read one by one.
   int WrongPixelsRead() {
-    Surface* screen = platform().AcquireScreen();
+    const std::unique_ptr<Surface> screen = platform().AcquireScreen();
     if (!screen) return kForm.Width() * kForm.Height();
     int wrong = 0;
     for (int y = 0; y < kForm.Height(); ++y) {
@@ -98,7 +97,6 @@ class ScreenContract : public ContractTest {
         if (screen->GetPixel({kForm.left + x, kForm.top + y}) != FormPixel(x, y)) ++wrong;
       }
     }
-    platform().ReleaseScreen(screen);
     return wrong;
   }
 
@@ -107,10 +105,11 @@ class ScreenContract : public ContractTest {
     const int w = kForm.Width() * scale;
     const int h = kForm.Height() * scale;
     const auto copy = platform().CreatePixelBuffer(w, h);
-    Surface* screen = platform().AcquireScreen();
-    if (!screen) return w * h;
-    copy->StretchCopy({0, 0, w, h}, *screen, kForm);
-    platform().ReleaseScreen(screen);
+    if (const std::unique_ptr<Surface> screen = platform().AcquireScreen()) {
+      copy->StretchCopy({0, 0, w, h}, *screen, kForm);
+    } else {
+      return w * h;
+    }
     const std::uint32_t* pixels = copy->Pixels();
     int wrong = 0;
     for (int v = 0; v < h; ++v) {
@@ -123,11 +122,11 @@ class ScreenContract : public ContractTest {
 
   std::unique_ptr<Surface> pattern_;
   RecordingListener form_listener_;
-  RecordingListener child_listener_;
-  RecordingListener later_child_listener_;
+  RecordingListener over_listener_;
+  RecordingListener later_over_listener_;
   std::unique_ptr<platform::NativeWindow> form_;
-  std::unique_ptr<platform::NativeWindow> child_;
-  std::unique_ptr<platform::NativeWindow> later_child_;
+  std::unique_ptr<platform::NativeWindow> over_;
+  std::unique_ptr<platform::NativeWindow> later_over_;
 };
 
 TEST_F(ScreenContract, PaintedWindowsShowOnTheScreenPixelForPixel) {
@@ -139,11 +138,11 @@ TEST_F(ScreenContract, CopiesOfTheScreenAreExactAtOneAndTwoTimes) {
   EXPECT_EQ(WrongPixelsInCopy(2), 0);
 }
 
-TEST_F(ScreenContract, ChildBoundsAreInTheParentsClientArea) {
+TEST_F(ScreenContract, BoundsAndClientPointsAreScreenCoordinates) {
   EXPECT_EQ(form_->Bounds(), kForm);
-  EXPECT_EQ(child_->Bounds(), kChild);
-  EXPECT_EQ(child_->ClientToScreen({1, 2}),
-            (Point{kForm.left + kChild.left + 1, kForm.top + kChild.top + 2}));
+  EXPECT_EQ(over_->Bounds(), OnForm(kOver));
+  EXPECT_EQ(over_->ClientToScreen({1, 2}),
+            (Point{kForm.left + kOver.left + 1, kForm.top + kOver.top + 2}));
 }
 
 TEST_F(ScreenContract, InvalidatedWindowIsPaintedLaterNotAtOnce) {
@@ -165,7 +164,7 @@ TEST_F(OffScreenContract, ReadsBeyondTheScreenGiveInvalidOrBlack) {
 
   // A copy across the screen's top-left corner, each pixel doubled.
   buffer->FillRect({0, 0, 16, 16}, kWhite);
-  Surface* screen = platform().AcquireScreen();
+  const std::unique_ptr<Surface> screen = platform().AcquireScreen();
   ASSERT_NE(screen, nullptr);
   buffer->StretchCopy({0, 0, 16, 16}, *screen, {-4, -4, 4, 4});
   int wrong = 0;
@@ -176,7 +175,6 @@ TEST_F(OffScreenContract, ReadsBeyondTheScreenGiveInvalidOrBlack) {
       if (buffer->GetPixel({u, v}) != expected) ++wrong;
     }
   }
-  platform().ReleaseScreen(screen);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -190,10 +188,9 @@ TEST_F(OffScreenContract, CopiesAcrossTheScreensCornerKeepTheWindowThere) {
     const int size = 8 * scale;
     const auto buffer = platform().CreatePixelBuffer(size, size);
     buffer->FillRect({0, 0, size, size}, kWhite);
-    Surface* screen = platform().AcquireScreen();
+    const std::unique_ptr<Surface> screen = platform().AcquireScreen();
     ASSERT_NE(screen, nullptr);
     buffer->StretchCopy({0, 0, size, size}, *screen, {-4, -4, 4, 4});
-    platform().ReleaseScreen(screen);
     int wrong = 0;
     for (int v = 0; v < size; ++v) {
       for (int u = 0; u < size; ++u) {
@@ -246,11 +243,7 @@ class TwoMonitorContract : public ContractTest {
     listener_.paint = [this, w, h](Surface& s) {
       s.StretchCopy({0, 0, w, h}, *picture_, {0, 0, w, h});
     };
-    platform::WindowParams params;
-    params.bounds = kStraddling;
-    params.style = kPopupStyle;
-    params.text = "Two monitors";
-    window_ = platform().CreateWindow(params, listener_);
+    window_ = platform().CreateWindow({kStraddling, "Two monitors", true}, listener_);
     ASSERT_NE(window_, nullptr);
     window_->Show(true);
     // NOTE: a window manager may push a new window that lies across monitors
@@ -277,10 +270,11 @@ class TwoMonitorContract : public ContractTest {
     const int h = source.Height() * scale;
     const auto copy = platform().CreatePixelBuffer(w, h);
     copy->FillRect({0, 0, w, h}, kWhite);
-    Surface* screen = platform().AcquireScreen();
-    if (!screen) return w * h;
-    copy->StretchCopy({0, 0, w, h}, *screen, source);
-    platform().ReleaseScreen(screen);
+    if (const std::unique_ptr<Surface> screen = platform().AcquireScreen()) {
+      copy->StretchCopy({0, 0, w, h}, *screen, source);
+    } else {
+      return w * h;
+    }
     int wrong = 0;
     for (int v = 0; v < h; ++v) {
       for (int u = 0; u < w; ++u) {

@@ -136,7 +136,7 @@ constexpr Rect kTextBox{20, 10, 100, 50};
 TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
   using platform::HAlign;
   using platform::VAlign;
-  const platform::FontDescription font{"MS Sans Serif", -11, platform::kDefaultCharset, false};
+  const platform::FontDescription font{"MS Sans Serif", -11, platform::Charset::kDefault, false};
   constexpr int kW = 120;
   constexpr int kH = 60;
   struct Case {
@@ -173,7 +173,7 @@ TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
 }
 
 TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
-  const platform::FontDescription font{"MS Sans Serif", -11, platform::kDefaultCharset, true};
+  const platform::FontDescription font{"MS Sans Serif", -11, platform::Charset::kDefault, true};
   const auto surface = platform().CreatePixelBuffer(80, 40);
   surface->FillRect({0, 0, 80, 40}, kWhite);
   surface->TextOut({30, 12}, "Hi", font, 0);

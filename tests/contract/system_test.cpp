@@ -1,7 +1,8 @@
-// The clipboard steps, error codes and their descriptions, cursors made from
-// pictures, and the monitors.
-#include <cstring>
+// The clipboard, its refusal while another program holds it, cursors made
+// from pictures, and the monitors.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "contract/contract.h"
 
@@ -10,38 +11,32 @@ namespace {
 
 using SystemContract = ContractTest;
 
-constexpr unsigned kMoveableShared = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
-constexpr unsigned kCfText = 1;
-constexpr std::uint32_t kClipboardNotOpen = 1418;
-
-// The steps the program takes to put text on the clipboard.
 TEST_F(SystemContract, ClipboardHoldsTheTextPutThere) {
   for (const std::string text : {"12, 34, 56", "FF8000"}) {
-    ASSERT_TRUE(platform().OpenClipboard());
-    ASSERT_TRUE(platform().EmptyClipboard());
-    const platform::MemoryBlock block = platform().GlobalAlloc(kMoveableShared, text.size() + 1);
-    ASSERT_NE(block, 0u);
-    void* memory = platform().GlobalLock(block);
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(memory, text.c_str(), text.size() + 1);
-    platform().GlobalUnlock(block);
-    EXPECT_TRUE(platform().SetClipboardData(kCfText, block));  // the clipboard owns it now
-    EXPECT_TRUE(platform().CloseClipboard());
+    EXPECT_EQ(platform().PutText(text), std::nullopt);
     EXPECT_EQ(ReadClipboardText(platform()), text);
   }
+  // Up to the first NUL only.
+  EXPECT_EQ(platform().PutText(std::string_view("#A0B1C2\0tail", 12)), std::nullopt);
+  EXPECT_EQ(ReadClipboardText(platform()), "#A0B1C2");
 }
 
-TEST_F(SystemContract, FailedStepLeavesItsErrorCodeAndDescription) {
-  EXPECT_FALSE(platform().CloseClipboard());
-  EXPECT_EQ(platform().LastError(), kClipboardNotOpen);
-
-  const struct {
-    std::uint32_t code;
-    bool described;
-  } codes[] = {{5, true}, {kClipboardNotOpen, true}, {0x2000FFFFu, false}};
-  for (const auto& c : codes) {
-    EXPECT_EQ(!platform().ErrorDescription(c.code).empty(), c.described) << c.code;
+// Put while another program holds the clipboard open, the text is tried
+// again for a while, then refused with the system's code and description;
+// the clipboard keeps what it held.
+TEST_F(SystemContract, ClipboardHeldElsewhereRefusesWithTheSystemsError) {
+  ASSERT_EQ(platform().PutText("#010203"), std::nullopt);
+  if (!HoldClipboardElsewhere(platform(), true)) {
+    GTEST_SKIP() << "no other program can hold this system's clipboard open";
   }
+  const std::optional<platform::SystemError> refused = platform().PutText("#040506");
+  HoldClipboardElsewhere(platform(), false);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->code, 0u);
+  EXPECT_FALSE(refused->description.empty());
+  EXPECT_EQ(ReadClipboardText(platform()), "#010203");
+  EXPECT_EQ(platform().PutText("#070809"), std::nullopt) << "once it is let go";
+  EXPECT_EQ(ReadClipboardText(platform()), "#070809");
 }
 
 // A picture with its hotspot; the shape does not matter to the system.
@@ -55,20 +50,16 @@ platform::CursorImage Picture(int size, Point hotspot) {
   return image;
 }
 
-TEST_F(SystemContract, CursorsAreMadeFromPicturesUntilDestroyed) {
-  const platform::CursorId small = platform().CreateCursor(Picture(32, {10, 10}));
-  const platform::CursorId large = platform().CreateCursor(Picture(64, {20, 20}));
-  const platform::CursorId arrow = platform().ArrowCursor();
-  EXPECT_NE(small, 0u);
-  EXPECT_NE(large, 0u);
-  EXPECT_NE(arrow, 0u);
-  EXPECT_NE(small, large);
-  EXPECT_NE(small, arrow);
-  platform().ShowCursor(large);
-  platform().ShowCursor(arrow);
-  platform().DestroyCursor(small);
-  platform().DestroyCursor(large);
-  EXPECT_EQ(platform().CreateCursor(platform::CursorImage()), 0u) << "a picture of no pixels";
+TEST_F(SystemContract, CursorsAreMadeFromPicturesAndFreedByTheirOwners) {
+  auto small = platform().CreateCursor(Picture(32, {10, 10}));
+  auto large = platform().CreateCursor(Picture(64, {20, 20}));
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  platform().ShowCursor(large.get());
+  platform().ShowCursor(nullptr);  // the system's arrow
+  small.reset();
+  large.reset();
+  EXPECT_EQ(platform().CreateCursor(platform::CursorImage()), nullptr) << "a picture of no pixels";
 }
 
 // The system's cursor size at a DPI, whatever the screen's own DPI is.

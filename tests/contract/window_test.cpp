@@ -1,6 +1,9 @@
-// Windows: the style given is the style they have, the topmost band and
-// minimising are reflected at once, notifications arrive later and in order.
-#include <cstdint>
+// The window: borderless, it is client area throughout; it starts hidden,
+// the topmost band and minimising are reflected at once, notifications
+// arrive later and in order, and the system asks the window's hit test only
+// about its client area, and for the pointer's shape only where that says
+// client.
+#include <algorithm>
 #include <memory>
 
 #include "contract/contract.h"
@@ -8,44 +11,25 @@
 namespace contract {
 namespace {
 
-namespace style = platform::style;
 using WindowContract = ContractTest;
 
 constexpr Rect kBounds = Rect::FromSize(300, 150, 50, 40);
 
-TEST_F(WindowContract, StyleIsTheStyleGiven) {
-  const std::uint32_t top_level[] = {
-      style::kPopup | style::kClipSiblings,
-      style::kPopup | style::kClipSiblings | style::kClipChildren | style::kBorder,
-      style::kPopup | style::kClipSiblings | style::kCaption | style::kSysMenu |
-          style::kMinimizeBox,
-  };
-  RecordingListener listener;
-  for (const std::uint32_t given : top_level) {
-    platform::WindowParams params;
-    params.bounds = kBounds;
-    params.style = given;
-    const auto window = platform().CreateWindow(params, listener);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Style(), given) << std::hex << given;
-
-    RecordingListener child_listener;
-    platform::WindowParams child;
-    child.parent = window.get();
-    child.bounds = Rect::FromSize(2, 2, 10, 10);
-    child.style = style::kChild | style::kClipSiblings | style::kVisible;
-    const auto inner = platform().CreateWindow(child, child_listener);
-    ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->Style(), child.style);
-  }
+TEST_F(WindowContract, BorderlessWindowIsClientAreaThroughout) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->window->Bounds(), kBounds);
+  EXPECT_EQ(popup->window->ClientToScreen({0, 0}), kBounds.TopLeft());
+  EXPECT_EQ(popup->window->ClientToScreen({kBounds.Width() - 1, kBounds.Height() - 1}),
+            (Point{kBounds.right - 1, kBounds.bottom - 1}));
+  // Every pixel of it is the window's own.
+  EXPECT_EQ(ScreenPixel(platform(), kBounds.TopLeft()), base::Rgb(0, 128, 0));
+  EXPECT_EQ(ScreenPixel(platform(), {kBounds.right - 1, kBounds.bottom - 1}), base::Rgb(0, 128, 0));
 }
 
-TEST_F(WindowContract, TopLevelWindowsStartHiddenAndShowWhenAsked) {
+TEST_F(WindowContract, WindowStartsHiddenAndShowsWhenAsked) {
   RecordingListener listener;
-  platform::WindowParams params;
-  params.bounds = kBounds;
-  params.style = kPopupStyle | style::kVisible;
-  const auto window = platform().CreateWindow(params, listener);
+  const auto window = platform().CreateWindow({kBounds, "Hidden", true}, listener);
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->IsVisible());
   window->Show(true);
@@ -74,15 +58,6 @@ TEST_F(WindowContract, TopmostAndMinimisedStatesAreReflectedAtOnce) {
   EXPECT_TRUE(IsMinimized(window));
   Restore(window);
   EXPECT_FALSE(IsMinimized(window));
-}
-
-TEST_F(WindowContract, DefaultHitTestSeesTheClientArea) {
-  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->window->DefaultHitTest({kBounds.left + 10, kBounds.top + 10}),
-            platform::hit::kClient);
-  EXPECT_EQ(popup->window->DefaultHitTest({kBounds.left - 10, kBounds.top + 10}),
-            platform::hit::kNowhere);
 }
 
 TEST_F(WindowContract, NotificationsArriveLaterInTheOrderPosted) {
@@ -114,26 +89,51 @@ TEST_F(WindowContract, MessageLoopDeliversWhatWasQueuedThenReturnsTheQuitCode) {
   EXPECT_EQ(popup->listener.notifications, std::vector<int>{7});
 }
 
-// Destroying a parent's window takes its children with it; their objects
-// may end afterwards.
-TEST_F(WindowContract, ChildMayOutliveItsParent) {
-  RecordingListener listener;
-  platform::WindowParams params;
-  params.bounds = kBounds;
-  params.style = kPopupStyle;
-  auto parent = platform().CreateWindow(params, listener);
-  ASSERT_NE(parent, nullptr);
-  parent->Show(true);
-  params.parent = parent.get();
-  params.bounds = Rect::FromSize(1, 1, 8, 8);
-  params.style = style::kChild | style::kClipSiblings | style::kVisible;
-  RecordingListener child_listener;
-  auto child = platform().CreateWindow(params, child_listener);
-  ASSERT_NE(child, nullptr);
-  EXPECT_TRUE(child->IsVisible());
-  parent.reset();
-  EXPECT_FALSE(child->IsVisible());
-  child.reset();
+// A window whose hit test answers kCaption over its top strip, as the
+// program's title row does, with the pointer moved over it by hand.
+class HitTestContract : public ContractTest {
+ protected:
+  static constexpr Rect kCaption{0, 0, 50, 12};  // client coordinates
+
+  void SetUp() override {
+    popup_ = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0), kCaption);
+    ASSERT_NE(popup_, nullptr);
+  }
+  // Moves the pointer by hand to a client point and waits until the system
+  // has asked the window's hit test about it.
+  testing::AssertionResult MoveOver(Point client) {
+    RecordingListener& l = popup_->listener;
+    if (!HandMove(platform(), popup_->window->ClientToScreen(client))) {
+      return testing::AssertionFailure() << "no hand input on this system";
+    }
+    if (WaitFor([&] { return std::count(l.hit_tests.begin(), l.hit_tests.end(), client) > 0; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no hit test at " << client.x << "," << client.y;
+  }
+
+  std::unique_ptr<Popup> popup_;
+};
+
+TEST_F(HitTestContract, CaptionAnswerKeepsMouseAndCursorRequestsToTheClientArea) {
+  RecordingListener& l = popup_->listener;
+  ASSERT_TRUE(MoveOver({20, 30}));
+  ASSERT_TRUE(WaitFor([&] { return l.MovedTo({20, 30}); }));
+  ASSERT_TRUE(MoveOver({25, 5}));  // over the caption
+  ASSERT_TRUE(MoveOver({30, 32}));
+  ASSERT_TRUE(WaitFor([&] { return l.MovedTo({30, 32}); }));
+  for (const platform::MouseEvent& e : l.mouse) {
+    EXPECT_FALSE(kCaption.Contains(e.client)) << "a move reported at " << e.client.y;
+  }
+  EXPECT_FALSE(l.cursor_queries.empty());
+  for (const Point p : l.cursor_queries) {
+    EXPECT_FALSE(kCaption.Contains(p)) << "the shape asked for at " << p.x << "," << p.y;
+  }
+  // The hit test hears client coordinates of the window only.
+  for (const Point p : l.hit_tests) {
+    EXPECT_TRUE(Rect::FromSize(0, 0, kBounds.Width(), kBounds.Height()).Contains(p))
+        << p.x << "," << p.y;
+  }
 }
 
 }  // namespace

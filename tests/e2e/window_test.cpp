@@ -3,6 +3,7 @@
 // goes, the About box, Minimize and Close.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,12 @@ class WindowTest : public TintovaTest {
     const Point from = OnScreen(in_window);
     if (auto moved = MovePointerTo(from); !moved) return moved;
     held_.emplace(desktop_.Press());
-    // NOTE: openbox moves the window for Wine (_NET_WM_MOVERESIZE), showing "fleur" meanwhile.
+    // NOTE: openbox moves the window for the program (_NET_WM_MOVERESIZE), showing "fleur"
+    // meanwhile. Wine asks for the move at the press; the native program at the first motion
+    // after it, so that a click moves nothing.
+    if (!UnderWine()) {
+      if (auto moved = MovePointerTo(from + Point{1, 0}); !moved) return moved;
+    }
     if (!WaitFor([&] { return CursorName(desktop_) == kMoveCursor; })) {
       return testing::AssertionFailure() << "no window move started at " << in_window;
     }
@@ -292,6 +298,43 @@ TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
   const auto status = program_->WaitForExit(10s);
   ASSERT_TRUE(status) << "the program still runs after the Close button";
   EXPECT_EQ(*status, kExitedWithZero);
+}
+
+// The session that the program is started in says Wayland: its X server is then Xwayland, whose
+// screen cannot be read. The program says so in a box instead of showing a black magnifier, and
+// runs on.
+class WaylandSessionTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (UnderWine()) {
+      GTEST_SKIP() << "native only: under Wine the screen is read through Wine's own X11 "
+                      "driver; the message about a Wayland session is the native program's";
+    }
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if (session != nullptr) session_ = session;
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (session_) {
+      setenv("XDG_SESSION_TYPE", session_->c_str(), 1);
+    } else {
+      unsetenv("XDG_SESSION_TYPE");
+    }
+  }
+
+  std::optional<std::string> session_;  // as the test found it
+};
+
+TEST_F(WaylandSessionTest, SaysTheScreenCannotBeReadAndRunsOn) {
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no message box showed";
+  EXPECT_EQ(BoxFaults(*box, {"Tintova cannot read the screen", true}), "");
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the box is not active, so Enter cannot reach it";
+  TapKey(desktop_, "Return");
+  ASSERT_TRUE(BoxesGo()) << "after Enter";
+  EXPECT_TRUE(program_->Running());
 }
 
 }  // namespace

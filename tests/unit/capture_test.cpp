@@ -50,7 +50,7 @@ TEST_F(CaptureTest, MagnifierShowsTwelveByTwelvePixelsAtFourTimes) {
   // The view on the screen is the buffer, pixel for pixel.
   EXPECT_EQ(Shown(form().magnifier, {21, 22}), UniqueColor(p));
   EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(p));
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), p);
+  EXPECT_EQ(form().picker().PickPoint(), p);
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }
 
@@ -58,7 +58,7 @@ TEST_F(CaptureTest, NegativeCoordinatesOnAMonitorLeftOfAndAboveThePrimary) {
   // A tall monitor on the left reaching above the primary, one above it.
   sim.SetMonitors({{0, 0, 1280, 800}, {-1280, -1024, 0, 800}, {0, -1024, 1280, 0}});
   DragTo({-1, -1});
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(-1, -1));
+  EXPECT_EQ(form().picker().PickPoint(), Point(-1, -1));
   ExpectMagnified(*this, UniqueColor, {-1, -1}, "pointer at -1,-1");
   EXPECT_EQ(ViewPixel(0, 0), UniqueColor({-6, -6}));
   EXPECT_EQ(ViewPixel(47, 47), UniqueColor({5, 5}));
@@ -100,7 +100,7 @@ TEST_F(CaptureTest, ReadoutsSpellTheColourInHexAndDecimal) {
 
 TEST_F(CaptureTest, UnreadablePixelGivesABlackSwatchAndZeroReadouts) {
   DragTo({500, 500});
-  sim.FailPixelReads(true);
+  sim.faults.fail_pixel_reads = true;
   DragTo({510, 510});
   EXPECT_EQ(Shown(form().swatch, {11, 11}), base::Rgb(0, 0, 0));
   EXPECT_EQ(form().hex_button->Caption(), "000000");
@@ -136,9 +136,9 @@ TEST_P(ScreenKeptForTheDrag, OneReadPerSampleOneContextPerDrag) {
   for (int move = 1; move <= 5; ++move) sim.MoveTo({300 + move, 310});
   EXPECT_EQ(sim.ScreenContextsHeld(), 1);
   // A screen that could no longer be had changes nothing for a drag holding one.
-  sim.FailScreenContext(true);
+  sim.faults.fail_screen = true;
   sim.MoveTo({320, 320});
-  sim.FailScreenContext(false);
+  sim.faults.fail_screen = false;
   EXPECT_TRUE(sim.Boxes().empty());
   EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({320, 320}));
   const std::vector<std::string> calls = sim.Calls();
@@ -173,7 +173,7 @@ TEST_F(CaptureTest, SamplesBeforeARepaintAskForEachAreaOnce) {
   // Moves come faster than the repaints: three samples, no paint between.
   for (const Point p : {Point{300, 300}, Point{310, 305}, Point{320, 310}}) {
     MovePointer(p);
-    tintova::g_main_window->picker().SampleDuringDrag();
+    form().picker().SampleDuringDrag();
   }
   const std::vector<Rect> asked = window->Invalidations();
   EXPECT_EQ(std::count(asked.begin(), asked.end(), form().magnifier->RectInHost()), 1);
@@ -184,7 +184,7 @@ TEST_F(CaptureTest, SamplesBeforeARepaintAskForEachAreaOnce) {
   sim.Pump();
   window->RecordInvalidations();
   MovePointer({330, 315});
-  tintova::g_main_window->picker().SampleDuringDrag();
+  form().picker().SampleDuringDrag();
   EXPECT_EQ(std::count(window->Invalidations().begin(), window->Invalidations().end(),
                        form().magnifier->RectInHost()),
             1);
@@ -206,7 +206,7 @@ TEST_F(CaptureTest, MagnifierPressLeavesTheViewAloneAndKeepsThePickPoint) {
   const ColorRef magnified = ViewPixel(30, 9);
   EXPECT_EQ(Shown(form().swatch, {11, 11}), magnified);
   EXPECT_EQ(form().hex_button->Caption().size(), 6u);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(300, 600));
+  EXPECT_EQ(form().picker().PickPoint(), Point(300, 600));
   EXPECT_EQ(std::vector<std::uint32_t>(form().magnifier->Buffer().Bits(),
                                        form().magnifier->Buffer().Bits() + 48 * 48),
             before);

@@ -11,9 +11,9 @@ namespace {
 using platform::sim::ClipboardStep;
 
 std::vector<std::string> ClipboardCalls(const std::vector<std::string>& calls) {
-  return CallsAmong(
-      calls, {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalAlloc", "GlobalLock",
-              "GlobalUnlock", "SetClipboardData", "CloseClipboard", "GlobalFree", "Sleep"});
+  return CallsAmong(calls,
+                    {"OpenClipboard", "EmptyClipboard", "GlobalAlloc", "GlobalLock", "GlobalUnlock",
+                     "SetClipboardData", "CloseClipboard", "GlobalFree", "Sleep"});
 }
 
 // Attempts to open a clipboard another program holds, 10 ms apart: ten of
@@ -30,8 +30,8 @@ std::vector<std::string> BusyOpens(int refused = 10) {
 // A whole copy after `refused` busy attempts to open the clipboard.
 std::vector<std::string> CallsOfACopyAfter(int refused) {
   std::vector<std::string> calls = BusyOpens(refused);
-  for (const char* call : {"Sleep", "OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)",
-                           "GlobalLock", "GlobalUnlock", "SetClipboardData", "CloseClipboard"}) {
+  for (const char* call : {"Sleep", "OpenClipboard", "EmptyClipboard", "GlobalAlloc", "GlobalLock",
+                           "GlobalUnlock", "SetClipboardData", "CloseClipboard"}) {
     calls.push_back(call);
   }
   return calls;
@@ -49,10 +49,10 @@ TEST_F(ClipboardTest, ClickPutsHashAndTheReadoutInAnExactBlock) {
   sim.SetScreenPattern([](Point) { return base::Rgb(255, 128, 0); });
   DragTo({640, 400});
   ClickHex();
-  EXPECT_EQ(ClipboardCalls(sim.Calls()),
-            (std::vector<std::string>{"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)",
-                                      "GlobalLock", "GlobalUnlock", "SetClipboardData",
-                                      "CloseClipboard"}));
+  EXPECT_EQ(
+      ClipboardCalls(sim.Calls()),
+      (std::vector<std::string>{"OpenClipboard", "EmptyClipboard", "GlobalAlloc", "GlobalLock",
+                                "GlobalUnlock", "SetClipboardData", "CloseClipboard"}));
   EXPECT_EQ(sim.ClipboardText(), "#FF8000");
   EXPECT_EQ(sim.ClipboardBlock(), (std::vector<char>{'#', 'F', 'F', '8', '0', '0', '0', '\0'}));
   EXPECT_FALSE(sim.ClipboardOpen());
@@ -103,21 +103,21 @@ TEST_P(ClipboardFaults, ShowTheSystemErrorAndLeaveNothingHeld) {
   const std::string hex = form().hex_button->Caption();
   ClickHex();  // a first copy that works
   const auto before = sim.ClipboardText();
-  sim.FailClipboardStep(f.step, f.code);
+  sim.faults.failing_clipboard_steps[f.step] = f.code;
   ClickHex();
   EXPECT_EQ(ClipboardCalls(sim.Calls()), f.calls);
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].text, f.box);
   EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
-  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
+  EXPECT_EQ(sim.Boxes()[0].icon, platform::BoxIcon::kError);
   EXPECT_FALSE(sim.Boxes()[0].capture_held);
   EXPECT_EQ(sim.ClipboardText(), f.emptied ? std::nullopt : before);
   EXPECT_FALSE(sim.ClipboardOpen());
   EXPECT_EQ(sim.LiveBlocks(), 0);
   // Nothing else changed, and the next click starts afresh.
   EXPECT_EQ(form().hex_button->Caption(), hex);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(300, 300));
-  sim.ClearClipboardFaults();
+  EXPECT_EQ(form().picker().PickPoint(), Point(300, 300));
+  sim.faults.failing_clipboard_steps.clear();
   ClickHex();
   EXPECT_EQ(sim.ClipboardText(), "#" + hex);
   EXPECT_EQ(sim.Boxes().size(), 1u);
@@ -135,21 +135,21 @@ const Fault kFaults[] = {
      8,
      "System Error.  Code: 8.\r\nNot enough memory resources are available to process this "
      "command.",
-     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "CloseClipboard"},
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc", "CloseClipboard"},
      true},
     {"Lock",
      ClipboardStep::kLock,
      8,
      "System Error.  Code: 8.\r\nNot enough memory resources are available to process this "
      "command.",
-     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalLock", "GlobalFree",
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc", "GlobalLock", "GlobalFree",
       "CloseClipboard"},
      true},
     {"HandOver",
      ClipboardStep::kSetData,
      5,
      "System Error.  Code: 5.\r\nAccess is denied.",
-     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc(0x2002)", "GlobalLock", "GlobalUnlock",
+     {"OpenClipboard", "EmptyClipboard", "GlobalAlloc", "GlobalLock", "GlobalUnlock",
       "SetClipboardData", "GlobalFree", "CloseClipboard"},
      true},
     {"NoCode",
@@ -189,9 +189,9 @@ TEST_P(BusyClipboard, IsTriedAgainBeforeTheErrorBox) {
   DragTo({307, 300});  // a colour of its own for the copy that meets the busy clipboard
   const std::string copied = "#" + form().hex_button->Caption();
   if (busy.opens_refused < 0) {
-    sim.HoldClipboardElsewhere(true);
+    sim.faults.clipboard_busy_for = -1;
   } else {
-    sim.HoldClipboardElsewhereFor(busy.opens_refused);
+    sim.faults.clipboard_busy_for = busy.opens_refused;
   }
   for (int click = 1; click <= busy.clicks; ++click) {
     SCOPED_TRACE(click);
@@ -210,7 +210,7 @@ TEST_P(BusyClipboard, IsTriedAgainBeforeTheErrorBox) {
     EXPECT_FALSE(sim.ClipboardOpen());
     EXPECT_EQ(sim.LiveBlocks(), 0);
   }
-  sim.HoldClipboardElsewhere(false);
+  sim.faults.clipboard_busy_for = 0;
   ClickHex();
   EXPECT_EQ(sim.ClipboardText(), copied);
 }
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, BusyClipboard, ::testing::ValuesIn(kBusy),
 
 // Only a busy clipboard is worth waiting for: other refusals show at once.
 TEST_F(ClipboardTest, OtherOpenFailuresAreNotRetried) {
-  sim.FailClipboardStep(ClipboardStep::kOpen, 1418);
+  sim.faults.failing_clipboard_steps[ClipboardStep::kOpen] = kClipboardNotOpenCode;
   ClickHex();
   EXPECT_EQ(ClipboardCalls(sim.Calls()), std::vector<std::string>{"OpenClipboard"});
   EXPECT_EQ(sim.WaitedMs(), 0);

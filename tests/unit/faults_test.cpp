@@ -39,24 +39,17 @@ class FaultTest : public TintovaTest {
   // Whatever state the pick was left in, a press on the swatch starts afresh.
   void ExpectUsable() {
     SCOPED_TRACE("usable afterwards");
-    sim.FailScreenContext(false);
-    sim.FailPixelReads(false);
-    sim.RefuseJumps(false);
-    sim.RefuseCapture(false);
-    sim.RefuseTopmost(false);
-    sim.FailCursorReads(false);
-    sim.ClearClipboardFaults();
-    sim.HoldClipboardElsewhere(false);
+    sim.faults = {};
     const std::size_t boxes = sim.Boxes().size();
     const Point to{321, 234};
     PressOn(form().swatch);
-    EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+    EXPECT_TRUE(form().picker().Dragging());
     EXPECT_EQ(sim.CaptureOwner(), form().Window());
     sim.MoveTo(to);
     sim.Release();
-    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), to);
+    EXPECT_EQ(form().picker().PickPoint(), to);
     EXPECT_EQ(sim.Pointer(), Swatch());
-    EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+    EXPECT_FALSE(form().picker().Dragging());
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
     EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
     EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(to));
@@ -123,13 +116,13 @@ TEST_P(EveryFault, LeavesNothingHeldAndThePickerUsable) {
 }
 
 const Fault kFaults[] = {
-    {"ScreenContextMissing", [](SimDesktop& s) { s.FailScreenContext(true); }, kNoCanvas},
-    {"PixelsUnreadable", [](SimDesktop& s) { s.FailPixelReads(true); }, nullptr},
-    {"JumpsRefused", [](SimDesktop& s) { s.RefuseJumps(true); }, nullptr},
-    {"CaptureRefused", [](SimDesktop& s) { s.RefuseCapture(true); }, nullptr},
-    {"PointerUnreadable", [](SimDesktop& s) { s.FailCursorReads(true); }, nullptr},
-    {"TopmostRefused", [](SimDesktop& s) { s.RefuseTopmost(true); }, nullptr},
-    {"ClipboardHeldElsewhere", [](SimDesktop& s) { s.HoldClipboardElsewhere(true); },
+    {"ScreenContextMissing", [](SimDesktop& s) { s.faults.fail_screen = true; }, kNoCanvas},
+    {"PixelsUnreadable", [](SimDesktop& s) { s.faults.fail_pixel_reads = true; }, nullptr},
+    {"JumpsRefused", [](SimDesktop& s) { s.faults.refuse_jumps = true; }, nullptr},
+    {"CaptureRefused", [](SimDesktop& s) { s.faults.refuse_capture = true; }, nullptr},
+    {"PointerUnreadable", [](SimDesktop& s) { s.faults.fail_pointer_reads = true; }, nullptr},
+    {"TopmostRefused", [](SimDesktop& s) { s.faults.refuse_topmost = true; }, nullptr},
+    {"ClipboardHeldElsewhere", [](SimDesktop& s) { s.faults.clipboard_busy_for = -1; },
      kAccessDenied},
 };
 
@@ -170,14 +163,14 @@ TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoin
   const std::string hex = form().hex_button->Caption();
   const ColorRef swatch = Shown(form().swatch, {11, 11});
   const ColorRef view = ViewPixel(10, 10);
-  if (c.when == Missing::kAtTheJumpToPick) sim.FailScreenContext(true);
+  if (c.when == Missing::kAtTheJumpToPick) sim.faults.fail_screen = true;
   for (int drag = 1; drag <= c.drags; ++drag) {
     SCOPED_TRACE(drag);
     PressOn(form().swatch, c.button);
     Point failed_at{500, 500};  // the jump's sample
     if (c.when == Missing::kFromTheFirstMove) {
       if (c.left_joins) sim.Press(MouseButton::kLeft);
-      sim.FailScreenContext(true);
+      sim.faults.fail_screen = true;
       failed_at = {400 + drag, 300};
       sim.MoveTo(failed_at);
     }
@@ -185,16 +178,16 @@ TEST_P(ScreenContextMissing, ShowsABoxForEachDragAndChangesNothingButThePickPoin
     const platform::sim::ShownBox& box = sim.Boxes().back();
     EXPECT_EQ(box.text, kNoCanvas);
     EXPECT_EQ(box.caption, "Tintova");
-    EXPECT_EQ(box.flags, platform::box::kOk | platform::box::kIconError);
+    EXPECT_EQ(box.icon, platform::BoxIcon::kError);
     EXPECT_EQ(box.owner, form().Window());
     EXPECT_FALSE(box.capture_held);
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
-    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), failed_at);
+    EXPECT_EQ(form().picker().PickPoint(), failed_at);
     EXPECT_EQ(form().hex_button->Caption(), hex);
     EXPECT_EQ(Shown(form().swatch, {11, 11}), swatch);
     EXPECT_EQ(ViewPixel(10, 10), view);
     EXPECT_EQ(sim.ScreenContextsHeld(), 0);
-    EXPECT_EQ(tintova::g_main_window->picker().Dragging(), c.stranded);
+    EXPECT_EQ(form().picker().Dragging(), c.stranded);
     EXPECT_EQ(TheScreen()->Cursor(), c.stranded ? kDragCursor : kDefaultCursor);
     if (!c.stranded) {
       EXPECT_EQ(sim.Pointer(), Swatch());
@@ -254,7 +247,7 @@ TEST_P(MagnifierPressFault, KeepsThePickPointAndLeavesNothingCaptured) {
     sim.Release(b);
     boxes += f.box ? 1 : 0;
     EXPECT_EQ(sim.Boxes().size(), boxes);
-    EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(400, 300));
+    EXPECT_EQ(form().picker().PickPoint(), Point(400, 300));
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
     EXPECT_EQ(Shown(form().swatch, {11, 11}), f.swatch_kept ? swatch : base::Rgb(0, 0, 0));
     EXPECT_EQ(form().hex_button->Caption(), f.swatch_kept ? hex : "000000");
@@ -264,8 +257,8 @@ TEST_P(MagnifierPressFault, KeepsThePickPointAndLeavesNothingCaptured) {
 }
 
 const MagnifierFault kMagnifierFaults[] = {
-    {"ScreenContextMissing", [](SimDesktop& s) { s.FailScreenContext(true); }, true, true},
-    {"PixelUnreadable", [](SimDesktop& s) { s.FailPixelReads(true); }, false, false},
+    {"ScreenContextMissing", [](SimDesktop& s) { s.faults.fail_screen = true; }, true, true},
+    {"PixelUnreadable", [](SimDesktop& s) { s.faults.fail_pixel_reads = true; }, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, MagnifierPressFault, ::testing::ValuesIn(kMagnifierFaults),
@@ -291,11 +284,11 @@ class RefusedJumpBackTest : public FaultTest,
 TEST_P(RefusedJumpBackTest, EndsTheDragWithThePointerWhereItIs) {
   DragTo({400, 300});
   const Point at = GetParam().end_drag(*this);
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_FALSE(form().picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   EXPECT_EQ(sim.Pointer(), at);
-  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), Swatch());
+  EXPECT_EQ(form().picker().DragOrigin(), Swatch());
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
   ExpectUsable();
@@ -307,7 +300,7 @@ const RefusedJumpBack kRefusedJumpBacks[] = {
        t.PressOn(t.form().swatch, MouseButton::kRight);
        t.sim.MoveTo({410, 310});
        t.sim.Press(MouseButton::kLeft);
-       t.sim.RefuseJumps(true);
+       t.sim.faults.refuse_jumps = true;
        t.sim.SendCancelMode();
        t.sim.Release(MouseButton::kLeft);
        t.sim.Release(MouseButton::kRight);
@@ -319,7 +312,7 @@ const RefusedJumpBack kRefusedJumpBacks[] = {
        t.sim.MoveTo({410, 310});
        t.sim.TakeCaptureAway();
        t.sim.Release();
-       t.sim.RefuseJumps(true);
+       t.sim.faults.refuse_jumps = true;
        t.sim.MoveTo(kDesktop);
        t.sim.Press(MouseButton::kRight);
        const Point corner = t.form().swatch->ClientToScreen({3, 19});
@@ -341,19 +334,19 @@ class RefusedCapture : public FaultTest, public ::testing::WithParamInterface<Mo
 // nothing, and the next release over the swatch ends it.
 TEST_P(RefusedCapture, StrandsTheDragFromItsStart) {
   const MouseButton b = GetParam();
-  sim.RefuseCapture(true);
+  sim.faults.refuse_capture = true;
   PressOn(form().swatch, b);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
-  EXPECT_FALSE(tintova::g_main_window->picker().FirstPick());
+  EXPECT_TRUE(form().picker().Dragging());
+  EXPECT_FALSE(form().picker().FirstPick());
   EXPECT_EQ(TheScreen()->Cursor(), kDragCursor);
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   sim.ClearCalls();
   sim.MoveTo({400, 300});
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(0, 0));
+  EXPECT_EQ(form().picker().PickPoint(), Point(0, 0));
   MoveOnto(form().swatch);
   sim.Release(b);
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_FALSE(form().picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
   EXPECT_EQ(sim.Pointer(), Swatch());
   EXPECT_TRUE(sim.Boxes().empty());
@@ -374,12 +367,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedCapture,
 // ---- The topmost band -----------------------------------------------------------
 
 TEST_F(FaultTest, RefusedTopmostLeavesButtonAndBandApartUntilTheNextClick) {
-  sim.RefuseTopmost(true);
+  sim.faults.refuse_topmost = true;
   ClickOn(form().topmost_button);
   EXPECT_TRUE(form().topmost_button->Down());
   EXPECT_FALSE(form().Window()->IsTopmost());
   EXPECT_TRUE(sim.Boxes().empty());
-  sim.RefuseTopmost(false);
+  sim.faults.refuse_topmost = false;
   ClickOn(form().topmost_button);
   EXPECT_FALSE(form().topmost_button->Down());
   EXPECT_FALSE(form().Window()->IsTopmost());
@@ -404,14 +397,11 @@ class AboutBoxBand : public FaultTest, public ::testing::WithParamInterface<BoxB
 TEST_P(AboutBoxBand, RefusalShowsTheBoxAndTheNextClickAgreesAgain) {
   const BoxBand& b = GetParam();
   ClickOn(form().topmost_button);
-  sim.RefuseTopmost(b.refuse_out);
-  sim.on_box = [&](const platform::sim::ShownBox&) {
-    sim.RefuseTopmost(b.refuse_back);
-    return platform::box::kIdOk;
-  };
+  sim.faults.refuse_topmost = b.refuse_out;
+  sim.on_box = [&](const platform::sim::ShownBox&) { sim.faults.refuse_topmost = b.refuse_back; };
   ClickOn(form().about_button);
   sim.on_box = nullptr;
-  sim.RefuseTopmost(false);
+  sim.faults.refuse_topmost = false;
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].owner_topmost, b.topmost_during_box);
   EXPECT_EQ(form().Window()->IsTopmost(), b.topmost_after);
@@ -437,7 +427,7 @@ TEST_F(FaultTest, CursorNumberWithoutAnEntryShowsTheArrow) {
   for (const ScreenCursor number : {ScreenCursor{0}, ScreenCursor{3}, ScreenCursor{7}, kCrossCursor,
                                     ScreenCursor{32767}, ScreenCursor{-32768}}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(TheScreen()->Cursors(number), SimDesktop::kArrow);
+    EXPECT_EQ(TheScreen()->Cursors(number), nullptr);
   }
   MoveOnto(form().swatch);
   TheScreen()->SetCursor(7);
@@ -461,10 +451,10 @@ class CursorsMissing : public FaultTest, public ::testing::WithParamInterface<Mi
     const platform::CursorImage pick = PickCursorPicture(32);
     const platform::CursorImage drag = DragCursorPicture(32);
     const MissingCursor missing = GetParam();
-    sim.RefuseCursors([=](const platform::CursorImage& image) {
+    sim.faults.refuse_cursors = [=](const platform::CursorImage& image) {
       return (!missing.pick_cursor_shows && image == pick) ||
              (!missing.drag_cursor_shows && image == drag);
-    });
+    };
   }
 };
 
@@ -480,10 +470,10 @@ TEST_P(CursorsMissing, ShowTheArrowInTheirPlaceOnly) {
   EXPECT_EQ(sim.ShownCursor(), drag);
   sim.MoveTo(kDesktop);
   EXPECT_EQ(sim.ShownCursor(), drag);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
   sim.Release();
   EXPECT_EQ(sim.ShownCursor(), pick);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kDesktop);
+  EXPECT_EQ(form().picker().PickPoint(), kDesktop);
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectUsable();
 }
@@ -538,18 +528,18 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
   // the window stays on the screen until the loop ends.
   EXPECT_EQ(CountOf(sim.Calls(), "PostQuitMessage"), 1);
   EXPECT_TRUE(form().Window()->IsVisible());
-  EXPECT_EQ(tintova::g_main_window->picker().ScreenCanvas(), nullptr);
-  EXPECT_EQ(tintova::g_main_window->picker().Square(), nullptr);
-  const Point picked = tintova::g_main_window->picker().PickPoint();
+  EXPECT_EQ(form().picker().ScreenCanvas(), nullptr);
+  EXPECT_EQ(form().picker().Square(), nullptr);
+  const Point picked = form().picker().PickPoint();
   sim.ClearCalls();
-  tintova::g_main_window->picker().Sample(tintova::SampleKind::kWithMagnifier);
-  tintova::g_main_window->picker().Sample(tintova::SampleKind::kColorOnly);
+  form().picker().Sample(tintova::SampleKind::kWithMagnifier);
+  form().picker().Sample(tintova::SampleKind::kColorOnly);
   EXPECT_TRUE(sim.Calls().empty());
   if (by == CloseBy::kCloseMessageDuringADrag) {
     sim.MoveTo({410, 310});
     EXPECT_EQ(Samples(), 0);
     sim.Release();
-    EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+    EXPECT_FALSE(form().picker().Dragging());
     EXPECT_EQ(sim.Pointer(), Swatch());
     EXPECT_EQ(sim.CaptureOwner(), nullptr);
   }
@@ -559,7 +549,7 @@ TEST_P(Close, EndsTheProgramAndLaterInputSamplesNothing) {
   sim.MoveTo({420, 320});
   sim.Release();
   EXPECT_EQ(Samples(), 0);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), picked);
+  EXPECT_EQ(form().picker().PickPoint(), picked);
   EXPECT_TRUE(sim.Boxes().empty());
   ExpectNothingHeld();
 }
@@ -588,10 +578,10 @@ constexpr const char* kOutOfMemory =
     "\r\nNot enough memory resources are available to process this command.";
 
 const RefusedAtStart kRefusedAtStart[] = {
-    {"Window", [](SimDesktop& s) { s.FailWindows(true); }, "Could not create a window."},
-    {"MagnifierBuffer", [](SimDesktop& s) { s.FailPixelBuffersAfter(0); },
+    {"Window", [](SimDesktop& s) { s.faults.refuse_windows = true; }, "Could not create a window."},
+    {"MagnifierBuffer", [](SimDesktop& s) { s.faults.pixel_buffers_until_refused = 0; },
      "Could not create a pixel buffer of 48 x 48 pixels."},
-    {"SampledSquare", [](SimDesktop& s) { s.FailPixelBuffersAfter(1); },
+    {"SampledSquare", [](SimDesktop& s) { s.faults.pixel_buffers_until_refused = 1; },
      "Could not create a pixel buffer of 12 x 12 pixels."},
 };
 
@@ -602,11 +592,11 @@ class ResourceRefusedAtStart : public TintovaTest,
 
 TEST_P(ResourceRefusedAtStart, ShowsWhyAndEndsWithAFailureStatus) {
   EXPECT_EQ(run_status, tintova::kStartFailed);
-  EXPECT_EQ(tintova::g_main_window, nullptr);
+  EXPECT_EQ(MainWindow(), nullptr);
   ASSERT_EQ(sim.Boxes().size(), 1u);
   EXPECT_EQ(sim.Boxes()[0].text, std::string(GetParam().box_text) + kOutOfMemory);
   EXPECT_EQ(sim.Boxes()[0].caption, "Tintova");
-  EXPECT_EQ(sim.Boxes()[0].flags, platform::box::kOk | platform::box::kIconError);
+  EXPECT_EQ(sim.Boxes()[0].icon, platform::BoxIcon::kError);
   EXPECT_TRUE(sim.TopLevels().empty());
   EXPECT_EQ(sim.ScreenContextsHeld(), 0);
 }

@@ -46,7 +46,6 @@ TEST_F(TintovaTest, ControlsStandWhereTheLayoutPutsThem) {
     const Point at = control->ClientToScreen({0, 0});
     EXPECT_EQ(Point(at.x - origin.x, at.y - origin.y), Point(row.form_x, row.form_y));
     // The window is the only one: every control is drawn on it, where it lies.
-    EXPECT_FALSE(control->Windowed());
     EXPECT_EQ(control->Host(), &form());
     EXPECT_EQ(control->RectInHost().TopLeft(), Point(row.form_x, row.form_y));
   }
@@ -71,12 +70,10 @@ TEST_F(TintovaTest, WindowOpensBorderlessAtItsPlaceWithOneTaskEntry) {
   EXPECT_EQ(window->Bounds(), Rect::FromSize(193, 105, 138, 73));
   EXPECT_TRUE(window->IsVisible());
   EXPECT_FALSE(window->IsTopmost());
-  EXPECT_EQ(window->Style() & platform::style::kPopup, platform::style::kPopup);
-  EXPECT_EQ(window->Style() & platform::style::kCaption, 0u);
   ASSERT_EQ(sim.TopLevels().size(), 1u);
   const auto* top = static_cast<platform::sim::SimWindow*>(window);
-  EXPECT_TRUE(top->IsApplicationWindow());
-  EXPECT_EQ(top->Text(), "Tintova");
+  EXPECT_TRUE(top->IsBorderless());
+  EXPECT_EQ(top->Title(), "Tintova");
   EXPECT_EQ(TheApplication()->Title(), "Tintova");
   EXPECT_EQ(TheApplication()->MainForm(), &form());
 }
@@ -165,7 +162,7 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
     // The system shows it over the control, and nowhere else.
     const Point at = CenterOf(control);
     const auto* window = sim.WindowAt(at);
-    const Rect r = window->ScreenRect();
+    const Rect r = window->Bounds();
     EXPECT_EQ(window->HintAt({at.x - r.left, at.y - r.top}), hint) << name;
   }
   for (const Control* quiet :
@@ -173,25 +170,25 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
         static_cast<Control*>(form().body)}) {
     const Point at = quiet->ClientToScreen({1, 1});
     const auto* window = sim.WindowAt(at);
-    const Rect r = window->ScreenRect();
+    const Rect r = window->Bounds();
     EXPECT_EQ(window->HintAt({at.x - r.left, at.y - r.top}), "") << quiet->Name();
   }
 }
 
 TEST_F(TintovaTest, FontsFollowTheLayout) {
-  const Font form_font{"MS Sans Serif", -11, platform::kDefaultCharset, kWindowText};
+  const Font form_font{"MS Sans Serif", -11, platform::Charset::kDefault, kWindowText};
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
     EXPECT_EQ(FindControl(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
   EXPECT_EQ(form().title_label->EffectiveFont(),
-            (Font{"MS Sans Serif", -11, platform::kDefaultCharset, kCaptionText, true}));
+            (Font{"MS Sans Serif", -11, platform::Charset::kDefault, kCaptionText, true}));
   EXPECT_EQ(form().hex_button->EffectiveFont(),
-            (Font{"Fixedsys", -12, platform::kAnsiCharset, kWindowText}));
+            (Font{"Fixedsys", -12, platform::Charset::kAnsi, kWindowText}));
   for (Control* button : form().title_buttons->Controls()) {
     EXPECT_EQ(button->EffectiveFont(),
-              (Font{"Marlett", -9, platform::kSymbolCharset, kWindowText}));
+              (Font{"Marlett", -9, platform::Charset::kSymbol, kWindowText}));
   }
   // The magnifier's buffer draws in the framework's default font: 8 points.
   EXPECT_EQ(form().magnifier->Buffer().font.name, "MS Sans Serif");
@@ -212,8 +209,8 @@ TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {
   EXPECT_LT(second_cursor, square);
   EXPECT_LT(square, shown);
   EXPECT_LT(shown, static_cast<long>(calls.size()));
-  EXPECT_EQ(TheScreen()->Cursors(1), PickCursorOf(sim));
-  EXPECT_EQ(TheScreen()->Cursors(2), DragCursorOf(sim));
+  EXPECT_EQ(SimDesktop::IdOf(TheScreen()->Cursors(1)), PickCursorOf(sim));
+  EXPECT_EQ(SimDesktop::IdOf(TheScreen()->Cursors(2)), DragCursorOf(sim));
   EXPECT_EQ(form().swatch->Cursor(), 1);
   EXPECT_EQ(form().magnifier->Cursor(), 1);
   EXPECT_TRUE(form().picker().FirstPick());

@@ -58,7 +58,7 @@ enum class Kind : std::uint8_t {
   kCancelMode,    // the system tells the capture holder to cancel modes
   kRefuseJumps,
   kAllowJumps,
-  kFailPointerReads,  // reading the pointer's place gives the zeroed point
+  kFailPointerReads,  // reading the pointer's place fails
   kReadPointerAgain,
 };
 
@@ -547,9 +547,10 @@ class Model {
     SetAppCursor(0);
   }
 
-  // A sample is taken where a read of the pointer says it is.
+  // A sample is taken where a read of the pointer says it is; a read that
+  // fails keeps the pick where it was.
   void Sample() {
-    pick_ = pointer_reads_fail_ ? Point{} : pointer_;
+    if (!pointer_reads_fail_) pick_ = pointer_;
     ++samples_;
   }
 
@@ -591,14 +592,13 @@ class Program {
     pick_cursor_ = PickCursorOf(sim_);
     drag_cursor_ = DragCursorOf(sim_);
   }
-  ~Program() {
-    runtime_.reset();
-    tintova::g_main_window = nullptr;
-  }
+  ~Program() { runtime_.reset(); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  tintova::MainWindow& form() { return *tintova::g_main_window; }
+  tintova::MainWindow& form() const {
+    return static_cast<tintova::MainWindow&>(*framework::TheApplication()->MainForm());
+  }
 
   void Apply(const Event& e, Point target) {
     sim_.ClearCalls();
@@ -623,31 +623,31 @@ class Program {
         sim_.SendCancelMode();
         break;
       case Kind::kRefuseJumps:
-        sim_.RefuseJumps(true);
+        sim_.faults.refuse_jumps = true;
         break;
       case Kind::kAllowJumps:
-        sim_.RefuseJumps(false);
+        sim_.faults.refuse_jumps = false;
         break;
       case Kind::kFailPointerReads:
-        sim_.FailCursorReads(true);
+        sim_.faults.fail_pointer_reads = true;
         break;
       case Kind::kReadPointerAgain:
-        sim_.FailCursorReads(false);
+        sim_.faults.fail_pointer_reads = false;
         break;
     }
   }
 
   Observed Now() {
     Observed o;
-    o.first_pick = tintova::g_main_window->picker().FirstPick();
-    o.dragging = tintova::g_main_window->picker().Dragging();
+    o.first_pick = form().picker().FirstPick();
+    o.dragging = form().picker().Dragging();
     o.capture = HolderOf(sim_.CaptureOwner());
     o.app_cursor = framework::TheScreen()->Cursor();
-    o.pick = tintova::g_main_window->picker().PickPoint();
-    o.origin = tintova::g_main_window->picker().DragOrigin();
+    o.pick = form().picker().PickPoint();
+    o.origin = form().picker().DragOrigin();
     o.pointer = sim_.Pointer();
     o.window = form().Window()->Bounds().TopLeft();
-    const platform::CursorId shown = sim_.ShownCursor();
+    const platform::sim::CursorId shown = sim_.ShownCursor();
     o.shape = shown == SimDesktop::kArrow ? Shape::kArrow
               : shown == pick_cursor_     ? Shape::kPick
               : shown == drag_cursor_     ? Shape::kDrag
@@ -659,7 +659,7 @@ class Program {
   // What must hold after any input: nothing held, nothing reported.
   std::string Leftovers() const {
     // A drag holds the screen while its capture lasts, and nothing else does.
-    const int may_hold = sim_.CaptureOwner() == tintova::g_main_window->Window() ? 1 : 0;
+    const int may_hold = sim_.CaptureOwner() == form().Window() ? 1 : 0;
     if (sim_.ScreenContextsHeld() > may_hold) return "a screen context is held outside a drag";
     if (!sim_.Boxes().empty()) return "an error box showed: " + sim_.Boxes().back().text;
     if (sim_.ClipboardOpen()) return "the clipboard was left open";
@@ -673,8 +673,8 @@ class Program {
   // holds it: the holding control, or the nearest part around it.
   Holder HolderOf(const NativeWindow* w) {
     if (w == nullptr) return Holder::kNone;
-    const framework::Control* holder = framework::MouseCapture::Holder();
-    if (holder == nullptr || holder->DrawnOn()->Window() != w) return Holder::kOther;
+    const framework::Control* holder = framework::TheApplication()->Mouse().Holder();
+    if (holder == nullptr || holder->Host()->Window() != w) return Holder::kOther;
     const std::pair<const framework::Control*, Holder> parts[] = {
         {&form(), Holder::kForm},
         {form().swatch, Holder::kSwatch},
@@ -692,8 +692,8 @@ class Program {
 
   SimDesktop sim_;
   std::unique_ptr<framework::Runtime> runtime_;
-  platform::CursorId pick_cursor_ = 0;
-  platform::CursorId drag_cursor_ = 0;
+  platform::sim::CursorId pick_cursor_ = 0;
+  platform::sim::CursorId drag_cursor_ = 0;
 };
 
 // ---- Running, checking and shrinking ---------------------------------------------
@@ -889,12 +889,12 @@ TEST_P(CancelModeAfterAnEarlierLeftPress, StrandsTheLaterDrag) {
   PressOn(form().swatch, e.later);
   sim.MoveTo({500, 400});
   sim.SendCancelMode();
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   EXPECT_EQ(framework::TheScreen()->Cursor(), kDragCursor);
   EXPECT_EQ(sim.Pointer(), Point(500, 400));
   sim.Release(e.later);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
 }
 
 const EarlierLeftPress kEarlierLeftPresses[] = {

@@ -24,7 +24,7 @@ std::vector<std::string> PickCalls(const std::vector<std::string>& calls) {
 
 class PickTest : public TintovaTest {
  public:
-  Point Swatch() const { return CenterOf(tintova::g_main_window->swatch); }
+  Point Swatch() const { return CenterOf(form().swatch); }
   Point Resolve(Where where) const {
     switch (where) {
       case Where::kSwatch:
@@ -32,7 +32,7 @@ class PickTest : public TintovaTest {
       case Where::kAtPick:
         return kPicked;
       case Where::kMagnifier:
-        return tintova::g_main_window->magnifier->ClientToScreen({5, 5});
+        return form().magnifier->ClientToScreen({5, 5});
       case Where::kNearPick:
         return {kPicked.x + 10, kPicked.y + 20};
       case Where::kScreenOrigin:
@@ -92,8 +92,8 @@ TEST_P(PickTransitions, RunsItsStepsAndReachesItsState) {
   sim.ClearCalls();
   t.input(*this);
   EXPECT_EQ(PickCalls(sim.Calls()), t.calls);
-  EXPECT_EQ(tintova::g_main_window->picker().FirstPick(), t.first_pick);
-  EXPECT_EQ(tintova::g_main_window->picker().Dragging(), t.dragging);
+  EXPECT_EQ(form().picker().FirstPick(), t.first_pick);
+  EXPECT_EQ(form().picker().Dragging(), t.dragging);
   EXPECT_EQ(sim.CaptureOwner() == form().Window(), t.form_has_capture);
   EXPECT_EQ(TheScreen()->Cursor(), t.app_cursor);
   EXPECT_EQ(sim.Pointer(), Resolve(t.pointer));
@@ -233,7 +233,7 @@ const Transition kTransitions[] = {
      Where::kScreenOrigin},
     {"MagnifierPressBeforeAnyDrag",
      [](PickTest& t) {
-       t.sim.MoveTo(tintova::g_main_window->magnifier->ClientToScreen({5, 5}));
+       t.sim.MoveTo(t.form().magnifier->ClientToScreen({5, 5}));
      },
      [](PickTest& t) { t.sim.Press(MouseButton::kRight); },
      {"GetCursorPos", "ScreenRead"},
@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Pick, PickTransitions, ::testing::ValuesIn(kTransitions
 TEST_F(PickTest, ReleaseSamplesNothingAtTheDragOrigin) {
   DragTo(kPicked);
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
-  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), Swatch());
+  EXPECT_EQ(form().picker().PickPoint(), kPicked);
+  EXPECT_EQ(form().picker().DragOrigin(), Swatch());
   EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(kPicked));
   EXPECT_EQ(form().hex_button->Caption().size(), 6u);
 }
@@ -265,13 +265,31 @@ TEST_F(PickTest, DragOriginIsThePressPointNotAReadOfThePointer) {
   DragTo(kPicked);
   const Point press = form().swatch->ClientToScreen({4, 17});
   sim.MoveTo(press);
-  sim.FailCursorReads(true);
+  sim.faults.fail_pointer_reads = true;
   sim.Press(MouseButton::kRight);
-  EXPECT_EQ(tintova::g_main_window->picker().DragOrigin(), press);
-  sim.FailCursorReads(false);
+  EXPECT_EQ(form().picker().DragOrigin(), press);
+  sim.faults.fail_pointer_reads = false;
   sim.MoveTo({kPicked.x + 3, kPicked.y});
   sim.Release(MouseButton::kRight);
   EXPECT_EQ(sim.Pointer(), press);
+}
+
+// A read of the pointer that fails keeps the last known place: the sample
+// shows what is there, and the next drag starts there, not in the screen's
+// corner.
+TEST_F(PickTest, FailedPointerReadKeepsThePickWhereItWas) {
+  DragTo(kPicked);
+  PressOn(form().swatch);  // jumps to the pick and samples it
+  sim.faults.fail_pointer_reads = true;
+  sim.MoveTo({kPicked.x + 40, kPicked.y + 30});
+  EXPECT_EQ(form().picker().PickPoint(), kPicked);
+  EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor(kPicked));
+  EXPECT_EQ(ViewPixel(4 * 5, 4 * 5), UniqueColor(kPicked));
+  sim.Release();
+  sim.faults.fail_pointer_reads = false;
+  PressOn(form().swatch);
+  EXPECT_EQ(sim.Pointer(), kPicked);
+  sim.Release();
 }
 
 TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {
@@ -282,7 +300,7 @@ TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {
   EXPECT_EQ(sim.Pointer(), kPicked);
   EXPECT_EQ(form().hex_button->Caption(), "010203");
   sim.MoveTo({kPicked.x + 1, kPicked.y});
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(kPicked.x + 1, kPicked.y));
+  EXPECT_EQ(form().picker().PickPoint(), Point(kPicked.x + 1, kPicked.y));
   EXPECT_EQ(ViewPixel(16, 20), base::Rgb(1, 2, 3));
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Swatch());
@@ -290,8 +308,8 @@ TEST_F(PickTest, NextDragStartsOnThePickAndRefinesItPixelByPixel) {
 
 TEST_F(PickTest, ClickWithNoMoveFirstLeavesThePickAtTheScreenOrigin) {
   ClickOn(form().swatch);
-  EXPECT_FALSE(tintova::g_main_window->picker().FirstPick());
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(0, 0));
+  EXPECT_FALSE(form().picker().FirstPick());
+  EXPECT_EQ(form().picker().PickPoint(), Point(0, 0));
   EXPECT_EQ(form().hex_button->Caption(), "000000");
   PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Point(0, 0));
@@ -304,7 +322,7 @@ TEST_F(PickTest, DoubleClickOnTheSwatchIsTwoDrags) {
   sim.QuickNextPress();
   sim.Press();
   EXPECT_EQ(sim.Pointer(), kPicked);
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Swatch());
 }
@@ -315,13 +333,13 @@ TEST_F(PickTest, SecondButtonReleasedOnTheSwatchRunsTheDragEndAgain) {
   sim.Press(MouseButton::kRight);
   sim.Release();  // the first release ends the drag: the pointer is back
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_FALSE(form().picker().Dragging());
   sim.ClearCalls();
   sim.Release(MouseButton::kRight);
   EXPECT_EQ(PickCalls(sim.Calls()),
             (std::vector<std::string>{"ReleaseCapture", "SetCursorPos", "SetCursor"}));
   EXPECT_EQ(sim.Pointer(), Swatch());
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
+  EXPECT_EQ(form().picker().PickPoint(), kPicked);
 }
 
 TEST_F(PickTest, CursorsFollowThePick) {
@@ -356,7 +374,7 @@ TEST_F(PickTest, CancelModeEndsADragWhenTheLeftButtonJoinedIt) {
   sim.MoveTo(kPicked);
   sim.Press(MouseButton::kLeft);  // reaches the window holding the capture
   sim.SendCancelMode();
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_FALSE(form().picker().Dragging());
   EXPECT_EQ(sim.Pointer(), Swatch());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
 }
@@ -364,18 +382,18 @@ TEST_F(PickTest, CancelModeEndsADragWhenTheLeftButtonJoinedIt) {
 TEST_F(PickTest, CancelModeStrandsADragBegunWithTheLeftButton) {
   Dragging();
   sim.SendCancelMode();
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
   EXPECT_EQ(sim.CaptureOwner(), nullptr);
   EXPECT_EQ(sim.Pointer(), kPicked);
 }
 
 TEST_F(PickTest, RefusedJumpSamplesWhereThePointerReallyIs) {
   DragTo(kPicked);
-  sim.RefuseJumps(true);
+  sim.faults.refuse_jumps = true;
   PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Swatch());
   sim.MoveTo({700, 500});
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(700, 500));
+  EXPECT_EQ(form().picker().PickPoint(), Point(700, 500));
   sim.Release();
   EXPECT_EQ(sim.Pointer(), Point(700, 500));  // the jump back is refused too
 }
@@ -385,7 +403,7 @@ TEST_F(PickTest, PickOnAMonitorLeftOfThePrimaryIsReachedUnchanged) {
   DragTo({-300, 200});
   PressOn(form().swatch);
   EXPECT_EQ(sim.Pointer(), Point(-300, 200));
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), Point(-300, 200));
+  EXPECT_EQ(form().picker().PickPoint(), Point(-300, 200));
   EXPECT_EQ(Shown(form().swatch, {11, 11}), UniqueColor({-300, 200}));
 }
 
@@ -400,8 +418,8 @@ TEST_F(PickTest, MagnifierPressesSampleOnceEachAndNeverMoveThePick) {
   sim.Release();
   const auto calls = PickCalls(sim.Calls());
   EXPECT_EQ(CountOf(calls, "ScreenRead"), 2);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), kPicked);
-  EXPECT_FALSE(tintova::g_main_window->picker().Dragging());
+  EXPECT_EQ(form().picker().PickPoint(), kPicked);
+  EXPECT_FALSE(form().picker().Dragging());
   EXPECT_EQ(TheScreen()->Cursor(), kDefaultCursor);
 }
 

@@ -281,7 +281,7 @@ TEST_F(MonitorsTest, TitleDragOntoAMonitorOfAnotherScaleLaysTheWindowOutAtItsSca
   EXPECT_EQ(form().Window()->Bounds(), Rect::FromSize(1500, 300, 276, 146));
   EXPECT_EQ(form().magnifier->Width(), 96);
   EXPECT_EQ(form().swatch->BoundsRect(), (Rect{4, 0, 50, 46}));
-  EXPECT_EQ(tintova::g_main_window->picker().Geometry().square, 24);
+  EXPECT_EQ(form().picker().Geometry().square, 24);
   // The prompt shows again, at its place at this scale.
   EXPECT_EQ(ViewPixel(8, 21), ResolveColor(kWindowText));
   MoveOnto(form().swatch);
@@ -300,10 +300,10 @@ TEST_F(MonitorsTest, DragGoesOnAcrossAChangeOfScaleWithTheNewSquare) {
   const Point origin = CenterOf(form().swatch);
   PressOn(form().swatch);
   sim.MoveTo(p);
-  ASSERT_TRUE(tintova::g_main_window->picker().Dragging());
+  ASSERT_TRUE(form().picker().Dragging());
   EXPECT_EQ(sim.ShownCursor(), DragCursorOf(sim, 96));
   sim.SendDpiChange(*form().Window(), 144, Rect::FromSize(290, 158, 207, 110));
-  EXPECT_TRUE(tintova::g_main_window->picker().Dragging());
+  EXPECT_TRUE(form().picker().Dragging());
   EXPECT_EQ(sim.ShownCursor(), DragCursorOf(sim, 144)) << "the drag cursor at the new size";
   EXPECT_EQ(form().Window()->Bounds(), Rect::FromSize(290, 158, 207, 110));
   // The square of 18 pixels around the pointer, the pointer's at index 8.
@@ -328,7 +328,7 @@ TEST_F(MonitorsTest, AfterAPickTheMagnifierShowsTheSquareAroundItAtTheNewScale) 
   EXPECT_EQ(ViewPixel(0, 0), UniqueColor({p.x - 11, p.y - 11}));
   EXPECT_EQ(ViewPixel(44, 44), UniqueColor(p));
   EXPECT_EQ(ViewPixel(95, 95), UniqueColor({p.x + 12, p.y + 12}));
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), p);
+  EXPECT_EQ(form().picker().PickPoint(), p);
 }
 
 TEST_F(MonitorsTest, ManyChangesOfScaleLeaveNothingBehind) {
@@ -345,7 +345,7 @@ TEST_F(MonitorsTest, ManyChangesOfScaleLeaveNothingBehind) {
     EXPECT_EQ(sim.LiveCursors(), 2) << "round " << round;
   }
   EXPECT_EQ(sim.LiveSurfaces(), surfaces) << "bitmaps and pixel buffers";
-  EXPECT_EQ(sim.StrayCursorDestroys(), 0);
+  EXPECT_EQ(sim.CursorsDestroyedWhileShown(), 0);
   EXPECT_EQ(static_cast<int>(sim.TopLevels().size()), windows);
   EXPECT_EQ(form().CurrentScale().Dpi(), 96);
   EXPECT_EQ(sim.Boxes().size(), 0u) << "no error on the way";

@@ -68,11 +68,25 @@ inline platform::CursorImage DragCursorPicture(int cursor_size, int dpi = 96) {
 
 // The pick's cursors that the program makes for a window at `dpi`, as the
 // desktop holds them (0 when it holds none).
-inline platform::CursorId PickCursorOf(SimDesktop& sim, int dpi = 96) {
+inline platform::sim::CursorId PickCursorOf(SimDesktop& sim, int dpi = 96) {
   return sim.CursorMadeFrom(PickCursorPicture(sim.CursorSize(dpi)));
 }
-inline platform::CursorId DragCursorOf(SimDesktop& sim, int dpi = 96) {
+inline platform::sim::CursorId DragCursorOf(SimDesktop& sim, int dpi = 96) {
   return sim.CursorMadeFrom(DragCursorPicture(sim.CursorSize(dpi), dpi));
+}
+
+// The codes and descriptions Windows reports for the refusals that the
+// simulated desktop stands in for, so that the error boxes read as the
+// program's users see them.
+inline constexpr std::uint32_t kAccessDeniedCode = 5;
+inline constexpr std::uint32_t kOutOfMemoryCode = 8;
+inline constexpr std::uint32_t kClipboardNotOpenCode = 1418;
+inline void ReportAsWindowsDoes(SimDesktop& sim) {
+  sim.error_codes = {kOutOfMemoryCode, kAccessDeniedCode, kClipboardNotOpenCode};
+  sim.SetErrorDescription(kAccessDeniedCode, "Access is denied.\r\n");
+  sim.SetErrorDescription(kOutOfMemoryCode,
+                          "Not enough memory resources are available to process this command.\r\n");
+  sim.SetErrorDescription(kClipboardNotOpenCode, "Thread does not have a clipboard open.\r\n");
 }
 
 class TintovaTest : public ::testing::Test {
@@ -81,18 +95,20 @@ class TintovaTest : public ::testing::Test {
   ColorRef ViewPixel(int u, int v) {
     return base::FromArgb(form().magnifier->Buffer().Pixel(u, v));
   }
-  tintova::MainWindow& form() { return *tintova::g_main_window; }
+  // The program's main window, null when it could not be made.
+  static tintova::MainWindow* MainWindow() {
+    return static_cast<tintova::MainWindow*>(framework::TheApplication()->MainForm());
+  }
+  tintova::MainWindow& form() const { return *MainWindow(); }
 
   void SetUp() override {
     sim.SetScreenPattern(UniqueColor);
+    ReportAsWindowsDoes(sim);
     BeforeStart();
     runtime = std::make_unique<framework::Runtime>(sim);
     run_status = tintova::RunProgram();
   }
-  void TearDown() override {
-    runtime.reset();
-    tintova::g_main_window = nullptr;
-  }
+  void TearDown() override { runtime.reset(); }
 
   // What a test changes on the desktop before the program starts.
   virtual void BeforeStart() {}

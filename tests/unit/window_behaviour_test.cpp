@@ -1,5 +1,5 @@
-// The borderless window's behaviour: its style, the title strip that moves
-// it, the title colours, and the four title-row buttons.
+// The borderless window's behaviour: the title strip that moves it, the
+// title colours, and the four title-row buttons.
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -13,22 +13,8 @@ class WindowTest : public TintovaTest {
   Rect WindowRect() { return form().Window()->Bounds(); }
 };
 
-TEST(BorderlessStyle, SetsPopupAndClearsBothCaptionBitsOnly) {
-  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-      {0x06000000u, 0x86000000u},  // clip siblings and children: popup added
-      {0x86CA0000u, 0x860A0000u},  // caption, system menu, minimise box: caption cleared
-      {0x00800000u, 0x80000000u},  // a border alone
-      {0x00400000u, 0x80000000u},  // a dialog frame alone
-      {0xFFFFFFFFu, 0xFF3FFFFFu},
-  };
-  for (const auto& [computed, expected] : cases) {
-    EXPECT_EQ(tintova::BorderlessStyle(computed), expected) << std::hex << computed;
-  }
-}
-
-TEST_F(WindowTest, WindowIsCreatedAsAPopupWithoutCaption) {
-  // A pop-up that clips its children and siblings, and nothing more.
-  EXPECT_EQ(form().Window()->Style(), 0x86000000u);
+TEST_F(WindowTest, WindowIsMadeBorderless) {
+  EXPECT_TRUE(sim.Window(*form().Window()).IsBorderless());
 }
 
 struct Grip {
@@ -72,7 +58,7 @@ TEST_F(WindowTest, APickDragOverTheTitleDoesNotMoveTheWindow) {
   sim.MoveTo(FormPoint(10, 19));
   sim.Release();
   EXPECT_EQ(WindowRect(), before);
-  EXPECT_EQ(tintova::g_main_window->picker().PickPoint(), FormPoint(10, 19));
+  EXPECT_EQ(form().picker().PickPoint(), FormPoint(10, 19));
 }
 
 TEST_F(WindowTest, TitleColoursFollowTheApplicationsActivation) {
@@ -98,7 +84,7 @@ TEST_F(WindowTest, StayTopmostTogglesTheBandAtEachClick) {
   auto topmost_calls = [&] {
     std::vector<std::string> out;
     for (const std::string& c : sim.Calls()) {
-      if (c.rfind("SetWindowPos", 0) == 0) out.push_back(c);
+      if (c.rfind("SetTopmost", 0) == 0) out.push_back(c);
     }
     return out;
   };
@@ -115,10 +101,8 @@ TEST_F(WindowTest, StayTopmostTogglesTheBandAtEachClick) {
   sim.Press();
   sim.Release();
   EXPECT_FALSE(form().Window()->IsTopmost());
-  EXPECT_EQ(topmost_calls(),
-            (std::vector<std::string>{
-                "SetWindowPos(HWND_TOPMOST, 0x13)", "SetWindowPos(HWND_NOTOPMOST, 0x13)",
-                "SetWindowPos(HWND_TOPMOST, 0x13)", "SetWindowPos(HWND_NOTOPMOST, 0x13)"}));
+  EXPECT_EQ(topmost_calls(), (std::vector<std::string>{"SetTopmost(true)", "SetTopmost(false)",
+                                                       "SetTopmost(true)", "SetTopmost(false)"}));
   // A press released outside the button changes nothing.
   PressOn(form().topmost_button);
   MoveOnto(form().body);
@@ -132,14 +116,13 @@ TEST_F(WindowTest, AboutBoxIsModalAboveATopmostWindowAndLeavesTheTitleAlone) {
   Color title_during_box = 0;
   sim.on_box = [&](const platform::sim::ShownBox&) {
     title_during_box = form().title_label->Background();
-    return platform::box::kIdOk;
   };
   ClickOn(form().about_button);
   ASSERT_EQ(sim.Boxes().size(), 1u);
   const auto& box = sim.Boxes()[0];
   EXPECT_EQ(box.caption, "Tintova");
   EXPECT_EQ(box.text.rfind("Tintova v1.0", 0), 0u);
-  EXPECT_EQ(box.flags, platform::box::kOk);
+  EXPECT_EQ(box.icon, platform::BoxIcon::kNone);
   EXPECT_EQ(box.owner, form().Window());
   EXPECT_FALSE(box.owner_topmost);  // stepped out of the band while the box showed
   EXPECT_TRUE(form().Window()->IsTopmost());

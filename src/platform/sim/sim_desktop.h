@@ -3,6 +3,11 @@
 // mouse buttons, capture, cursors, a clipboard and a message queue. It
 // routes input by the same rules as the real system, and it can be told to
 // fail at any step that can fail there.
+//
+// Its parts: the windows, the message queue and the boxes
+// (sim_windows.cpp); input routing, the capture and the cursors
+// (sim_input.cpp); the screen, the monitors and the surfaces
+// (sim_screen.cpp, sim_surface.h); the clipboard (sim_clipboard.cpp).
 #pragma once
 
 #include <cstdint>
@@ -21,19 +26,54 @@ namespace platform::sim {
 class SimWindow;
 class SimScreenSurface;
 
+// The number the simulated desktop gives each cursor it makes.
+using CursorId = int;
+
+// The steps of the clipboard that can fail (clipboard_steps.h).
 enum class ClipboardStep : std::uint8_t { kOpen, kEmpty, kAlloc, kLock, kSetData };
 
 // System colours of the simulated desktop: distinct, so tests can tell them apart.
-ColorRef SimSysColor(int index);
+ColorRef SimSysColor(SystemColor which);
 
 // What a message box showed.
 struct ShownBox {
   NativeWindow* owner = nullptr;
   std::string text;
   std::string caption;
-  unsigned flags = 0;
+  BoxIcon icon = BoxIcon::kNone;
   bool owner_topmost = false;  // whether the owner stood in the topmost band while it showed
   bool capture_held = false;   // whether any window held the mouse capture while it showed
+};
+
+// What the simulated system refuses or fails at, as a test sets it.
+struct SimFaults {
+  bool refuse_jumps = false;        // MovePointer leaves the pointer where it is
+  bool refuse_capture = false;      // SetCapture leaves the capture where it was
+  bool refuse_topmost = false;      // SetTopmost leaves the band as it is and reports false
+  bool fail_pointer_reads = false;  // PointerPosition cannot say where the pointer is
+  bool refuse_windows = false;      // CreateWindow gives null (out of memory)
+  // Pixel buffers made before they are refused (out of memory); negative: never.
+  int pixel_buffers_until_refused = -1;
+  bool fail_screen = false;  // AcquireScreen gives null
+  // Reads of the screen fail: a pixel read gives the invalid colour, a copy
+  // leaves its destination as it was.
+  bool fail_pixel_reads = false;
+  // Another program holds the clipboard open for this many attempts to open
+  // it; negative: for every attempt.
+  int clipboard_busy_for = 0;
+  // Clipboard steps that fail, each with the code it reports.
+  std::map<ClipboardStep, std::uint32_t> failing_clipboard_steps;
+  // CreateCursor refuses the pictures for which this holds (empty: none).
+  std::function<bool(const CursorImage&)> refuse_cursors;
+};
+
+// The codes the simulated system reports for its own refusals. A test may
+// give those of a real system, with their descriptions (SetErrorDescription),
+// so that the error boxes read as the system's users see them.
+struct SimErrorCodes {
+  std::uint32_t out_of_memory = 1;       // a window, pixel buffer or cursor refused
+  std::uint32_t clipboard_busy = 2;      // another program holds the clipboard open
+  std::uint32_t clipboard_not_open = 3;  // a clipboard step without the clipboard open
 };
 
 class SimDesktop final : public Platform {
@@ -72,47 +112,28 @@ class SimDesktop final : public Platform {
   void SendCancelMode();                 // the system tells the capture holder to cancel modes
   void ActivateOtherProgram();
   void ActivateProgram();
-  void RefuseJumps(bool refuse) { refuse_jumps_ = refuse; }
-  // SetCapture leaves the capture where it was.
-  void RefuseCapture(bool refuse) { refuse_capture_ = refuse; }
-  // SetTopmost leaves the window in its band and reports false.
-  void RefuseTopmost(bool refuse) { refuse_topmost_ = refuse; }
-  // GetCursorPos fails: the read gives the zeroed point, as the Win32
-  // backend hands it on.
-  void FailCursorReads(bool fail) { fail_cursor_reads_ = fail; }
-  // The system refuses windows or pixel buffers (out of memory): the call
-  // gives null and the last error 8, as Win32 does. Pixel buffers are
-  // refused once `made` more have been made.
-  void FailWindows(bool fail) { fail_windows_ = fail; }
-  void FailPixelBuffersAfter(int made) { pixel_buffers_until_refused_ = made; }
-  void FailScreenContext(bool fail) { fail_screen_ = fail; }
-  // Reads of the screen fail: a pixel read gives the invalid colour, a copy
-  // leaves its destination as it was.
-  void FailPixelReads(bool fail) { fail_pixel_reads_ = fail; }
-  void FailClipboardStep(ClipboardStep step, std::uint32_t error_code);
-  void ClearClipboardFaults() { clipboard_faults_.clear(); }
-  void HoldClipboardElsewhere(bool held) { clipboard_held_elsewhere_ = held ? -1 : 0; }
-  // Another program holds the clipboard open for the next `opens` attempts.
-  void HoldClipboardElsewhereFor(int opens) { clipboard_held_elsewhere_ = opens; }
+
+  SimFaults faults;
+  SimErrorCodes error_codes;
+  // The system's description of an error code.
   void SetErrorDescription(std::uint32_t code, std::string text);
-  // CreateCursor refuses the pictures for which `refuse` holds (null: none).
-  void RefuseCursors(std::function<bool(const CursorImage&)> refuse) {
-    refuse_cursors_ = std::move(refuse);
-  }
-  // Called while a message box shows; its result is the box's result.
-  std::function<int(const ShownBox&)> on_box;
+  // Called while a message box shows, before it is closed with OK.
+  std::function<void(const ShownBox&)> on_box;
 
   // ---- What a test inspects.
   Point Pointer() const { return pointer_; }
-  CursorId ShownCursor() const { return shown_cursor_; }
+  CursorId ShownCursor() const { return cursors_->shown; }
   static constexpr CursorId kArrow = 1;
+  // The number of a cursor this desktop made, kArrow for null.
+  static CursorId IdOf(const Cursor* cursor);
   // A live cursor made from this picture (0 for none), and a live cursor's
-  // picture (null for an id that is not one).
+  // picture (null for a number that is not one).
   CursorId CursorMadeFrom(const CursorImage& image) const;
   const CursorImage* CursorPicture(CursorId cursor) const;
-  // Cursors made and not yet destroyed; destroy calls for ids that were not.
-  int LiveCursors() const { return static_cast<int>(cursors_.size()); }
-  int StrayCursorDestroys() const { return stray_cursor_destroys_; }
+  // Cursors made and not yet destroyed, and those destroyed while the
+  // pointer showed them.
+  int LiveCursors() const { return static_cast<int>(cursors_->pictures.size()); }
+  int CursorsDestroyedWhileShown() const { return cursors_->destroyed_while_shown; }
   // Pixel buffers handed out and not yet destroyed.
   int LiveSurfaces() const { return *live_surfaces_; }
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -126,11 +147,12 @@ class SimDesktop final : public Platform {
   // Blocks allocated and neither freed nor handed to the clipboard.
   int LiveBlocks() const { return static_cast<int>(blocks_.size()); }
   int ScreenContextsHeld() const { return screen_contexts_held_; }
-  // How long the program has blocked its thread in all (Wait).
+  // How long the program has blocked its thread in all, between attempts to
+  // open the clipboard.
   int WaitedMs() const { return waited_ms_; }
   bool QuitPosted() const { return quit_posted_; }
   int ExitCode() const { return exit_code_; }
-  // The visible window deepest under a desktop point, or null.
+  // The visible window under a desktop point, or null.
   SimWindow* WindowAt(Point p) const;
   // The simulated window behind a window this desktop made.
   static SimWindow& Window(NativeWindow& window);
@@ -141,41 +163,31 @@ class SimDesktop final : public Platform {
                                              WindowListener& listener) override;
   int RunMessageLoop() override;
   void PostQuit(int exit_code) override;
-  int MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
-                 unsigned flags) override;
-  Point CursorPos() override;
-  void SetCursorPos(Point p) override;
+  void ShowMessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
+                      BoxIcon icon) override;
+  std::optional<Point> PointerPosition() override;
+  void MovePointer(Point to) override;
   void SetCapture(NativeWindow& window) override;
   void ReleaseCapture() override;
   NativeWindow* CaptureOwner() const override;
   int CursorSize(int dpi) override;
-  CursorId CreateCursor(const CursorImage& image) override;
-  void DestroyCursor(CursorId cursor) override;
-  CursorId ArrowCursor() override { return kArrow; }
-  void ShowCursor(CursorId cursor) override;
+  std::unique_ptr<Cursor> CreateCursor(const CursorImage& image) override;
+  void ShowCursor(const Cursor* cursor) override;
   void RefreshCursor() override;
-  Surface* AcquireScreen() override;
-  void ReleaseScreen(Surface* screen) override;
+  std::unique_ptr<Surface> AcquireScreen() override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
-  ColorRef SysColor(int index) override { return SimSysColor(index); }
+  ColorRef SysColor(SystemColor which) override { return SimSysColor(which); }
   void ReleaseFonts() override { Log("ReleaseFonts"); }
   MonitorInfo PrimaryMonitor() override;
   MonitorInfo MonitorNearest(const Rect& r) override;
-  void Wait(int milliseconds) override;
-  bool OpenClipboard() override;
-  bool EmptyClipboard() override;
-  MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;
-  void* GlobalLock(MemoryBlock block) override;
-  void GlobalUnlock(MemoryBlock block) override;
-  void GlobalFree(MemoryBlock block) override;
-  bool SetClipboardData(unsigned format, MemoryBlock block) override;
-  bool CloseClipboard() override;
-  std::uint32_t LastError() override { return last_error_; }
-  std::string ErrorDescription(std::uint32_t code) override;
+  std::optional<SystemError> PutText(std::string_view text) override;
+  SystemError LastError() override;
 
  private:
   friend class SimWindow;
   friend class SimScreenSurface;
+  friend class SimClipboard;
+  friend class SimCursor;
   struct Message {
     enum class Kind : std::uint8_t { kMove, kButton, kNotify } kind = Kind::kMove;
     MouseButton button = MouseButton::kLeft;
@@ -183,24 +195,33 @@ class SimDesktop final : public Platform {
     SimWindow* target = nullptr;
     int code = 0;
   };
+  // The cursors made, shared with the cursor objects, which may outlive the
+  // desktop.
+  struct CursorTable {
+    std::map<CursorId, CursorImage> pictures;
+    CursorId shown = kArrow;
+    int destroyed_while_shown = 0;
+  };
 
   void Log(const char* call);
-  bool Failing(ClipboardStep step);
-  unsigned HeldKeys() const;
+  // The simulated system fails a call with `code`.
+  void Fail(std::uint32_t code) { last_error_ = code; }
   void DispatchMove();
   // Hands the capture to `to` (null: nobody of this program).
   void MoveCapture(SimWindow* to);
   void DispatchButton(MouseButton button, bool down);
+  // Where the pointer lies for the window under it, as the window's hit test
+  // tells; asks for the pointer's shape over the client area.
+  HitArea HitAndShape(SimWindow& window);
   void SetHover(SimWindow* window);
   void PaintInvalid();
-  void PaintTree(SimWindow& window, bool& painted);
   void Forget(SimWindow* window);
   void Raise(SimWindow* window);
   void SetAppActive(bool active);
   bool OnAnyMonitor(Point p) const;
   Point PlaceOnMonitors(Point p) const;
-  // A top-level window that now lies mostly on a monitor of another DPI is
-  // told so, with the place the system suggests.
+  // A window that now lies mostly on a monitor of another DPI is told so,
+  // with the place the system suggests.
   void FollowMonitorDpi(SimWindow& window);
 
   std::vector<MonitorInfo> monitors_;
@@ -218,43 +239,30 @@ class SimDesktop final : public Platform {
   bool quick_press_ = false;
   bool app_active_ = false;
   SimWindow* active_ = nullptr;
-  CursorId shown_cursor_ = kArrow;
-  std::map<CursorId, CursorImage> cursors_;
+  std::shared_ptr<CursorTable> cursors_ = std::make_shared<CursorTable>();
   CursorId next_cursor_ = 0x101;
-  int stray_cursor_destroys_ = 0;
-  std::function<bool(const CursorImage&)> refuse_cursors_;
   // Shared with the surfaces, which may outlive the desktop.
   std::shared_ptr<int> live_surfaces_ = std::make_shared<int>(0);
-  bool refuse_jumps_ = false;
-  bool refuse_capture_ = false;
-  bool refuse_topmost_ = false;
-  bool fail_cursor_reads_ = false;
-  bool fail_windows_ = false;
-  int pixel_buffers_until_refused_ = -1;  // negative: never refused
-  bool fail_screen_ = false;
-  bool fail_pixel_reads_ = false;
-  std::unique_ptr<SimScreenSurface> screen_;
   int screen_contexts_held_ = 0;
   bool quit_posted_ = false;
   int exit_code_ = 0;
   std::vector<ShownBox> boxes_;
   std::vector<std::string> calls_;
   bool record_calls_ = true;
-  // Clipboard.
-  std::map<ClipboardStep, std::uint32_t> clipboard_faults_;
   std::map<std::uint32_t, std::string> descriptions_;
-  int clipboard_held_elsewhere_ = 0;  // opens still refused; negative: all of them
+  std::uint32_t last_error_ = 0;
+  // Clipboard.
   int waited_ms_ = 0;
   bool clipboard_open_ = false;
   std::optional<std::string> clipboard_text_;
   std::vector<char> clipboard_block_;
-  std::map<MemoryBlock, std::vector<char>> blocks_;
-  MemoryBlock next_block_ = 0x1000;
-  std::uint32_t last_error_ = 0;
+  std::map<std::uintptr_t, std::vector<char>> blocks_;
+  std::uintptr_t next_block_ = 0x1000;
 };
 
-// A window of the simulated desktop: it paints into a buffer of its client
-// size, from which the desktop composes what the screen shows.
+// A window of the simulated desktop: it paints into a buffer of its size,
+// from which the desktop composes what the screen shows. All of it is client
+// area.
 class SimWindow final : public NativeWindow {
  public:
   SimWindow(SimDesktop& desktop, const WindowParams& params, WindowListener& listener);
@@ -262,7 +270,7 @@ class SimWindow final : public NativeWindow {
 
   Rect Bounds() const override { return bounds_; }
   void SetBounds(const Rect& r) override;
-  Point ClientToScreen(Point p) const override;
+  Point ClientToScreen(Point p) const override { return {p.x + bounds_.left, p.y + bounds_.top}; }
   void Show(bool visible) override;
   bool IsVisible() const override { return visible_; }
   void Invalidate() override { InvalidateRect({0, 0, bounds_.Width(), bounds_.Height()}); }
@@ -270,25 +278,22 @@ class SimWindow final : public NativeWindow {
     invalid_ = true;
     if (recording_invalidations_) invalidated_.push_back(r);
   }
-  void SetText(std::string_view text) override { text_ = text; }
-  std::uint32_t Style() const override { return style_; }
+  void SetTitle(std::string_view title) override { title_ = title; }
   bool SetTopmost(bool topmost) override;
   bool IsTopmost() const override { return topmost_; }
   void Minimize() override;
   // For tests: the minimised state, and the user restoring the window.
   bool IsMinimized() const { return minimized_; }
   void Restore();
-  int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
   void ClearHints() override { hints_.clear(); }
-  int Dpi() const override { return parent_ != nullptr ? parent_->Dpi() : dpi_; }
+  int Dpi() const override { return dpi_; }
 
-  const std::string& Text() const { return text_; }
+  const std::string& Title() const { return title_; }
+  bool IsBorderless() const { return borderless_; }
   // The hint the system would show over a client point, "" for none.
   std::string HintAt(Point client) const;
-  bool IsApplicationWindow() const { return application_window_; }
-  SimWindow* Parent() const { return parent_; }
   // For tests: every area of the client that the program asks to repaint
   // from now on, in order.
   void RecordInvalidations() {
@@ -298,26 +303,18 @@ class SimWindow final : public NativeWindow {
   const std::vector<Rect>& Invalidations() const { return invalidated_; }
   // The pixel the window last painted at a client point.
   ColorRef ClientPixel(Point client) const;
-  Rect ScreenRect() const;
-  Point ToClient(Point screen) const {
-    const Rect r = ScreenRect();
-    return {screen.x - r.left, screen.y - r.top};
-  }
+  Point ToClient(Point screen) const { return {screen.x - bounds_.left, screen.y - bounds_.top}; }
 
  private:
   friend class SimDesktop;
   void Paint();
-  SimWindow* ChildAt(Point client);
 
   SimDesktop& desktop_;
   WindowListener& listener_;
-  SimWindow* parent_;
-  std::vector<SimWindow*> children_;  // back of the list is on top
   Rect bounds_;
-  std::uint32_t style_;
-  std::string text_;
-  bool application_window_;
-  bool visible_;
+  std::string title_;
+  bool borderless_;
+  bool visible_ = false;
   bool topmost_ = false;
   bool minimized_ = false;
   bool invalid_ = true;

@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pooled.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_monitors.h"
+#include "platform/win32/win32_values.h"
 #include "platform/win32/win32_wine_drag.h"
 
 namespace platform::win32 {
@@ -36,7 +39,7 @@ class DcSurface : public Surface {
   HDC dc() const noexcept { return dc_; }
   void Bind(HDC dc) noexcept { dc_ = dc; }
   // For a paint context: the part of the window to paint.
-  void SetPaintArea(const RECT& r) noexcept { paint_area_ = {r.left, r.top, r.right, r.bottom}; }
+  void SetPaintArea(const RECT& r) noexcept { paint_area_ = FromSystem(r); }
   Rect PaintArea() const override { return paint_area_; }
 
   void FillRect(const Rect& r, ColorRef color) override;
@@ -72,16 +75,19 @@ class MemorySurface final : public DcSurface {
   std::uint32_t* bits_;
 };
 
-// The whole screen as AcquireScreen hands it out: the platform keeps a few
-// and binds one to a fresh screen context per acquisition. All of them read
-// through the platform's one monitor layout.
-class ScreenContextSurface final : public DcSurface {
+// Screens held at once that come without allocating: a drag holds one, a
+// sample may take another.
+inline constexpr std::size_t kScreenSlots = 4;
+
+// The whole screen as AcquireScreen hands it out: it holds a context of the
+// screen from its making to its end, and reads through the platform's one
+// monitor layout.
+class ScreenContextSurface final : public DcSurface,
+                                   public Pooled<ScreenContextSurface, kScreenSlots> {
  public:
-  ScreenContextSurface(FontCache& fonts, MonitorLayout& monitors) noexcept
-      : DcSurface(fonts, nullptr), monitors_(monitors) {}
-  bool InUse() const noexcept { return screen_dc_.Get() != nullptr; }
-  bool Acquire() noexcept;
-  void Release() noexcept;
+  ScreenContextSurface(FontCache& fonts, MonitorLayout& monitors) noexcept;
+  // Whether the system gave the context.
+  bool Acquired() const noexcept { return screen_dc_.Get() != nullptr; }
   // Off every monitor: the invalid colour, and black in copies.
   ColorRef GetPixel(Point p) const override;
   void CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const override;
@@ -92,11 +98,21 @@ class ScreenContextSurface final : public DcSurface {
   MonitorLayout& monitors_;
 };
 
+// A cursor made from a picture; destroyed with this object.
+class Win32Cursor final : public Cursor {
+ public:
+  explicit Win32Cursor(HCURSOR cursor) noexcept : cursor_(cursor) {}
+  HCURSOR Get() const noexcept { return cursor_.Get(); }
+
+ private:
+  UniqueCursor cursor_;
+};
+
 class Win32Platform;
 
-// A window of the backend's one class. Its HWND is owned until the system
-// destroys the window (WM_NCDESTROY), which may happen before this object
-// ends when a parent window goes first.
+// The program's window, of the backend's one class. Its HWND is owned until
+// the system destroys the window (WM_NCDESTROY); from then on the object
+// lives on without one until it ends.
 class Win32Window final : public NativeWindow {
  public:
   Win32Window(Win32Platform& platform, WindowListener& listener) noexcept
@@ -118,12 +134,10 @@ class Win32Window final : public NativeWindow {
   bool IsVisible() const override;
   void Invalidate() override;
   void InvalidateRect(const Rect& r) override;
-  void SetText(std::string_view text) override;
-  std::uint32_t Style() const override;
+  void SetTitle(std::string_view title) override;
   bool SetTopmost(bool topmost) override;
   bool IsTopmost() const override;
   void Minimize() override;
-  int DefaultHitTest(Point screen) override;
   void PostNotification(int code) override;
   void AddHint(const Rect& area, std::string_view text) override;
   void ClearHints() override;
@@ -132,6 +146,9 @@ class Win32Window final : public NativeWindow {
  private:
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void ReportMouse(UINT message, WPARAM wparam, LPARAM lparam);
+  // The answer to WM_NCHITTEST at a screen point: the system's, where the
+  // listener has the last word on its client area.
+  LRESULT HitTest(HWND hwnd, LPARAM screen_point);
   struct Hint {
     RECT area;
     std::string text;
@@ -143,7 +160,6 @@ class Win32Window final : public NativeWindow {
 
   Win32Platform& platform_;
   WindowListener& listener_;
-  bool is_child_ = false;
   bool tracking_leave_ = false;
   // Set once the window is going away: the listener hears nothing more.
   bool closing_ = false;
@@ -151,7 +167,7 @@ class Win32Window final : public NativeWindow {
   // The hints, kept until the pointer first moves over the window; then the
   // system tooltip that shows them.
   std::vector<Hint> hints_;
-  UniqueOwnedHwnd tooltip_;
+  UniqueHwnd tooltip_;
   UINT_PTR hint_count_ = 0;
 };
 
@@ -166,40 +182,31 @@ class Win32Platform final : public Platform {
                                              WindowListener& listener) override;
   int RunMessageLoop() override;
   void PostQuit(int exit_code) override;
-  int MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
-                 unsigned flags) override;
+  void ShowMessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
+                      BoxIcon icon) override;
 
-  Point CursorPos() override;
-  void SetCursorPos(Point p) override;
+  std::optional<Point> PointerPosition() override;
+  void MovePointer(Point to) override;
   void SetCapture(NativeWindow& window) override;
   void ReleaseCapture() override;
   NativeWindow* CaptureOwner() const override;
   int CursorSize(int dpi) override;
-  CursorId CreateCursor(const CursorImage& image) override;
-  void DestroyCursor(CursorId cursor) override;
-  CursorId ArrowCursor() override;
-  void ShowCursor(CursorId cursor) override;
+  std::unique_ptr<Cursor> CreateCursor(const CursorImage& image) override;
+  void ShowCursor(const Cursor* cursor) override;
   void RefreshCursor() override;
 
-  Surface* AcquireScreen() override;
-  void ReleaseScreen(Surface* screen) override;
+  std::unique_ptr<Surface> AcquireScreen() override;
   std::unique_ptr<Surface> CreatePixelBuffer(int width, int height) override;
-  ColorRef SysColor(int index) override;
+  ColorRef SysColor(SystemColor which) override;
   void ReleaseFonts() override { fonts_.Clear(); }
   MonitorInfo PrimaryMonitor() override;
   MonitorInfo MonitorNearest(const Rect& r) override;
 
-  void Wait(int milliseconds) override;
-  bool OpenClipboard() override;
-  bool EmptyClipboard() override;
-  MemoryBlock GlobalAlloc(unsigned flags, std::size_t bytes) override;
-  void* GlobalLock(MemoryBlock block) override;
-  void GlobalUnlock(MemoryBlock block) override;
-  void GlobalFree(MemoryBlock block) override;
-  bool SetClipboardData(unsigned format, MemoryBlock block) override;
-  bool CloseClipboard() override;
-  std::uint32_t LastError() override;
-  std::string ErrorDescription(std::uint32_t code) override;
+  std::optional<SystemError> PutText(std::string_view text) override;
+  SystemError LastError() override;
+
+  // The system's description of an error code, "" when it has none.
+  static std::string Describe(DWORD code);
 
   // For the windows and the test hooks.
   FontCache& fonts() noexcept { return fonts_; }
@@ -226,7 +233,6 @@ class Win32Platform final : public Platform {
   std::unique_ptr<WineDragAssist> wine_drag_;
   FontCache fonts_;
   MonitorLayout monitors_;
-  std::vector<ScreenContextSurface> screens_;
   // Set by PostQuit: the loop ends after the message in hand even when a
   // modal loop of the system swallowed the quit message.
   bool quit_posted_ = false;

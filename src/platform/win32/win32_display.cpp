@@ -14,10 +14,8 @@ MonitorInfo InfoOf(HMONITOR monitor) {
   info.cbSize = sizeof(info);
   MonitorInfo result;
   if (monitor == nullptr || !::GetMonitorInfoA(monitor, &info)) return result;
-  const RECT& b = info.rcMonitor;
-  const RECT& w = info.rcWork;
-  result.bounds = {b.left, b.top, b.right, b.bottom};
-  result.work_area = {w.left, w.top, w.right, w.bottom};
+  result.bounds = FromSystem(info.rcMonitor);
+  result.work_area = FromSystem(info.rcWork);
   UINT dpi_x = 0;
   UINT dpi_y = 0;
   if (::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y) == S_OK && dpi_y > 0) {
@@ -33,7 +31,7 @@ MonitorInfo Win32Platform::PrimaryMonitor() {
 }
 
 MonitorInfo Win32Platform::MonitorNearest(const Rect& r) {
-  const RECT rc{r.left, r.top, r.right, r.bottom};
+  const RECT rc = ToSystem(r);
   return InfoOf(::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST));
 }
 
@@ -41,9 +39,9 @@ int Win32Platform::CursorSize(int dpi) {
   return ::GetSystemMetricsForDpi(SM_CXCURSOR, static_cast<UINT>(dpi));
 }
 
-CursorId Win32Platform::CreateCursor(const CursorImage& image) {
+std::unique_ptr<Cursor> Win32Platform::CreateCursor(const CursorImage& image) {
   const int size = image.size;
-  if (size <= 0) return 0;
+  if (size <= 0) return nullptr;
   // A monochrome cursor: one 1-bit bitmap twice as high, the AND mask above
   // the XOR mask, rows padded to 16 bits, the leftmost pixel in the top bit.
   // Clear is AND 1 XOR 0, black AND 0 XOR 0, white AND 0 XOR 1, inverted
@@ -63,23 +61,13 @@ CursorId Win32Platform::CreateCursor(const CursorImage& image) {
     }
   }
   const UniqueBitmap masks(::CreateBitmap(size, 2 * size, 1, 1, bits.data()));
-  if (!masks) return 0;
+  if (!masks) return nullptr;
   ICONINFO info{FALSE, static_cast<DWORD>(image.hotspot.x), static_cast<DWORD>(image.hotspot.y),
                 masks.Get(), nullptr};
   // The cursor keeps copies of the masks.
-  return reinterpret_cast<CursorId>(::CreateIconIndirect(&info));
-}
-
-void Win32Platform::DestroyCursor(CursorId cursor) {
-  if (cursor != 0) ::DestroyCursor(reinterpret_cast<HCURSOR>(cursor));
-}
-
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
-  const HWND hwnd = static_cast<Win32Window&>(window).hwnd();
-  RECT rect{suggested.left, suggested.top, suggested.right, suggested.bottom};
-  if (hwnd) {
-    ::SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
-  }
+  const HCURSOR cursor = ::CreateIconIndirect(&info);
+  if (cursor == nullptr) return nullptr;
+  return std::make_unique<Win32Cursor>(cursor);
 }
 
 }  // namespace platform::win32

@@ -14,7 +14,6 @@
 // their full names instead.
 #undef CreateWindow
 #undef DrawText
-#undef MessageBox
 #undef TextOut
 
 namespace platform::win32 {
@@ -58,12 +57,16 @@ struct DeleteMemoryDc {
 struct DestroyHwnd {
   void operator()(HWND hwnd) const noexcept { ::DestroyWindow(hwnd); }
 };
-// For a window that the system may destroy first (an owned window goes
-// with its owner).
+// For a window that may be gone before its owner object ends: one that the
+// user closed (DefWindowProc destroys it), or a child that went with its
+// parent.
 struct DestroyHwndIfAlive {
   void operator()(HWND hwnd) const noexcept {
     if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
   }
+};
+struct DestroyCursorHandle {
+  void operator()(HCURSOR cursor) const noexcept { ::DestroyCursor(cursor); }
 };
 struct FreeModule {
   void operator()(HMODULE module) const noexcept { ::FreeLibrary(module); }
@@ -78,6 +81,7 @@ using UniqueFont = Unique<HFONT, DeleteGdiObject>;
 using UniqueBitmap = Unique<HBITMAP, DeleteGdiObject>;
 using UniqueBrush = Unique<HBRUSH, DeleteGdiObject>;
 using UniqueMemoryDc = Unique<HDC, DeleteMemoryDc>;
+using UniqueCursor = Unique<HCURSOR, DestroyCursorHandle>;
 using UniqueHwnd = Unique<HWND, DestroyHwnd>;
 using UniqueOwnedHwnd = Unique<HWND, DestroyHwndIfAlive>;
 using UniqueWindowClass = Unique<ATOM, UnregisterWindowClass>;

@@ -1,7 +1,7 @@
 // The Win32 platform: the window class, the message loop, the pointer and
-// its capture, cursors and the clipboard steps. Under Wine, the drag
-// assistance (win32_wine_drag.h) hooks into the jumps, the capture and the
-// dispatch of messages.
+// its capture, the screen, system colours, message boxes and the system's
+// errors. Under Wine, the drag assistance (win32_wine_drag.h) hooks into the
+// jumps, the capture and the dispatch of messages.
 #include "platform/win32/win32_platform.h"
 
 #include <algorithm>
@@ -15,8 +15,6 @@ namespace platform::win32 {
 namespace {
 
 constexpr char kWindowClassName[] = "TintovaWindow";
-// Nested screen reads the platform can serve at once without allocating.
-constexpr int kScreenSlots = 4;
 
 // Whether the quit message waits in this thread's queue.
 bool QuitPending() {
@@ -36,8 +34,6 @@ Win32Platform::Win32Platform(bool wine_drag_assist) {
   // activation, is a fifth of a start.
   ::ImmDisableIME(static_cast<DWORD>(-1));
   if (wine_drag_assist) wine_drag_ = std::make_unique<WineDragAssist>(*this);
-  screens_.reserve(kScreenSlots);
-  for (int i = 0; i < kScreenSlots; ++i) screens_.emplace_back(fonts_, monitors_);
 
   // The class icons are what the task list and the window manager show;
   // they are shared, so never destroyed.
@@ -139,21 +135,21 @@ bool Win32Platform::LoadCommonControls() noexcept {
   return static_cast<bool>(common_controls_);
 }
 
-int Win32Platform::MessageBox(NativeWindow* owner, std::string_view text, std::string_view caption,
-                              unsigned flags) {
-  return ::MessageBoxA(HwndOf(owner), std::string(text).c_str(), std::string(caption).c_str(),
-                       flags);
+void Win32Platform::ShowMessageBox(NativeWindow* owner, std::string_view text,
+                                   std::string_view caption, BoxIcon icon) {
+  const UINT flags = MB_OK | (icon == BoxIcon::kError ? MB_ICONERROR : 0);
+  ::MessageBoxA(HwndOf(owner), std::string(text).c_str(), std::string(caption).c_str(), flags);
 }
 
-Point Win32Platform::CursorPos() {
+std::optional<Point> Win32Platform::PointerPosition() {
   POINT pt{};
-  ::GetCursorPos(&pt);
-  return {pt.x, pt.y};
+  if (!::GetCursorPos(&pt)) return std::nullopt;
+  return FromSystem(pt);
 }
 
-void Win32Platform::SetCursorPos(Point p) {
-  if (wine_drag_) wine_drag_->BeforeJump({p.x, p.y});
-  ::SetCursorPos(p.x, p.y);
+void Win32Platform::MovePointer(Point to) {
+  if (wine_drag_) wine_drag_->BeforeJump(ToSystem(to));
+  ::SetCursorPos(to.x, to.y);
 }
 
 void Win32Platform::SetCapture(NativeWindow& window) {
@@ -183,11 +179,11 @@ void Win32Platform::OnCaptureChanged(HWND new_owner) noexcept {
   if (wine_drag_) wine_drag_->CaptureChanged(new_owner);
 }
 
-CursorId Win32Platform::ArrowCursor() {
-  return reinterpret_cast<CursorId>(::LoadCursorA(nullptr, IDC_ARROW));
+void Win32Platform::ShowCursor(const Cursor* cursor) {
+  // The system's arrow is shared: never destroyed.
+  ::SetCursor(cursor != nullptr ? static_cast<const Win32Cursor*>(cursor)->Get()
+                                : ::LoadCursorA(nullptr, IDC_ARROW));
 }
-
-void Win32Platform::ShowCursor(CursorId cursor) { ::SetCursor(reinterpret_cast<HCURSOR>(cursor)); }
 
 void Win32Platform::RefreshCursor() {
   POINT pt{};
@@ -212,8 +208,7 @@ POINT Win32Platform::PointerForCursorQuery() const noexcept {
   // pointer that comes in from outside lies elsewhere on the window.
   POINT pt{};
   if (::GetCursorPos(&pt)) return pt;
-  const DWORD at = ::GetMessagePos();
-  return {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  return SignedPoint(static_cast<LPARAM>(::GetMessagePos()));
 }
 
 std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height) {
@@ -234,66 +229,53 @@ std::unique_ptr<Surface> Win32Platform::CreatePixelBuffer(int width, int height)
                                          static_cast<std::uint32_t*>(bits));
 }
 
-Surface* Win32Platform::AcquireScreen() {
-  for (ScreenContextSurface& screen : screens_) {
-    if (!screen.InUse()) return screen.Acquire() ? &screen : nullptr;
+std::unique_ptr<Surface> Win32Platform::AcquireScreen() {
+  auto screen = std::make_unique<ScreenContextSurface>(fonts_, monitors_);
+  if (!screen->Acquired()) return nullptr;
+  return screen;
+}
+
+ColorRef Win32Platform::SysColor(SystemColor which) {
+  int index = COLOR_BTNFACE;
+  switch (which) {
+    case SystemColor::kActiveCaption:
+      index = COLOR_ACTIVECAPTION;
+      break;
+    case SystemColor::kInactiveCaption:
+      index = COLOR_INACTIVECAPTION;
+      break;
+    case SystemColor::kActiveCaptionText:
+      index = COLOR_CAPTIONTEXT;
+      break;
+    case SystemColor::kInactiveCaptionText:
+      index = COLOR_INACTIVECAPTIONTEXT;
+      break;
+    case SystemColor::kWindowText:
+      index = COLOR_WINDOWTEXT;
+      break;
+    case SystemColor::kButtonFace:
+      index = COLOR_BTNFACE;
+      break;
+    case SystemColor::kButtonShadow:
+      index = COLOR_BTNSHADOW;
+      break;
+    case SystemColor::kButtonHighlight:
+      index = COLOR_BTNHIGHLIGHT;
+      break;
   }
-  return nullptr;
+  return ::GetSysColor(index);
 }
 
-void Win32Platform::ReleaseScreen(Surface* screen) {
-  for (ScreenContextSurface& candidate : screens_) {
-    if (&candidate == screen) candidate.Release();
-  }
+SystemError Win32Platform::LastError() {
+  const DWORD code = ::GetLastError();
+  return {code, Describe(code)};
 }
 
-ColorRef Win32Platform::SysColor(int index) { return ::GetSysColor(index); }
-
-void Win32Platform::Wait(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
-
-bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
-
-bool Win32Platform::EmptyClipboard() { return ::EmptyClipboard() != FALSE; }
-
-MemoryBlock Win32Platform::GlobalAlloc(unsigned flags, std::size_t bytes) {
-  return reinterpret_cast<MemoryBlock>(::GlobalAlloc(flags, bytes));
-}
-
-void* Win32Platform::GlobalLock(MemoryBlock block) {
-  return ::GlobalLock(reinterpret_cast<HGLOBAL>(block));
-}
-
-void Win32Platform::GlobalUnlock(MemoryBlock block) {
-  ::GlobalUnlock(reinterpret_cast<HGLOBAL>(block));
-}
-
-void Win32Platform::GlobalFree(MemoryBlock block) {
-  ::GlobalFree(reinterpret_cast<HGLOBAL>(block));
-}
-
-bool Win32Platform::SetClipboardData(unsigned format, MemoryBlock block) {
-  return ::SetClipboardData(format, reinterpret_cast<HANDLE>(block)) != nullptr;
-}
-
-bool Win32Platform::CloseClipboard() { return ::CloseClipboard() != FALSE; }
-
-std::uint32_t Win32Platform::LastError() { return ::GetLastError(); }
-
-std::string Win32Platform::ErrorDescription(std::uint32_t code) {
+std::string Win32Platform::Describe(DWORD code) {
   char text[256];
   const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                                         nullptr, code, 0, text, sizeof(text), nullptr);
   return std::string(text, length);
-}
-
-bool IsMinimized(const NativeWindow& window) {
-  const HWND hwnd = static_cast<const Win32Window&>(window).hwnd();
-  return hwnd && ::IsIconic(hwnd);
-}
-
-void Restore(NativeWindow& window) {
-  const HWND hwnd = static_cast<Win32Window&>(window).hwnd();
-  if (hwnd) ::ShowWindow(hwnd, SW_RESTORE);
 }
 
 bool RunningOnWine() {
@@ -301,39 +283,12 @@ bool RunningOnWine() {
   return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-std::unique_ptr<Platform> CreatePlatform(bool wine_drag_assist) {
-  return std::make_unique<Win32Platform>(wine_drag_assist);
-}
-
-void PumpMessages(Platform& platform, int max_wait_ms) {
-  static_cast<Win32Platform&>(platform).PumpMessages(static_cast<DWORD>(max_wait_ms));
-}
-
-std::string ReadClipboardText() {
-  // The clipboard stays open, and the text locked, only while in scope.
-  struct OpenedClipboard {
-    bool open = ::OpenClipboard(nullptr) != FALSE;
-    ~OpenedClipboard() {
-      if (open) ::CloseClipboard();
-    }
-  } clipboard;
-  if (!clipboard.open) return {};
-  struct LockedText {
-    HANDLE data = ::GetClipboardData(CF_TEXT);
-    const char* chars = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
-    ~LockedText() {
-      if (chars) ::GlobalUnlock(data);
-    }
-  } text;
-  return text.chars ? std::string(text.chars) : std::string();
-}
-
 }  // namespace platform::win32
 
 namespace platform {
 
 std::unique_ptr<Platform> CreateWin32Platform() {
-  return win32::CreatePlatform(win32::RunningOnWine());
+  return std::make_unique<win32::Win32Platform>(win32::RunningOnWine());
 }
 
 }  // namespace platform

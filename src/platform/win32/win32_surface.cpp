@@ -7,7 +7,17 @@
 namespace platform::win32 {
 namespace {
 
-RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+DWORD CharsetOf(Charset charset) {
+  switch (charset) {
+    case Charset::kAnsi:
+      return ANSI_CHARSET;
+    case Charset::kSymbol:
+      return SYMBOL_CHARSET;
+    case Charset::kDefault:
+      break;
+  }
+  return DEFAULT_CHARSET;
+}
 
 UINT AlignmentFlags(HAlign h, VAlign v) {
   UINT flags = v == VAlign::kCenter ? DT_VCENTER : DT_TOP;
@@ -50,18 +60,17 @@ HFONT FontCache::Get(const FontDescription& description) {
   for (const auto& [known, font] : fonts_) {
     if (known == description) return font.Get();
   }
-  UniqueFont font(::CreateFontA(description.height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL,
-                                FALSE, FALSE, FALSE, static_cast<DWORD>(description.charset),
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                description.fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH,
-                                description.face.c_str()));
+  UniqueFont font(::CreateFontA(
+      description.height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+      CharsetOf(description.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+      description.fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH, description.face.c_str()));
   if (!font) return nullptr;
   fonts_.emplace_back(description, std::move(font));
   return fonts_.back().second.Get();
 }
 
 void DcSurface::FillRect(const Rect& r, ColorRef color) {
-  const RECT rc = ToRect(r);
+  const RECT rc = ToSystem(r);
   // The stock DC brush takes the context's brush colour: nothing to create.
   ::SetDCBrushColor(dc_, color);
   ::FillRect(dc_, &rc, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
@@ -70,7 +79,7 @@ void DcSurface::FillRect(const Rect& r, ColorRef color) {
 void DcSurface::FillChecker(const Rect& r, ColorRef a, ColorRef b) {
   const UniqueBrush brush = MakeCheckerBrush(a, b);
   if (!brush) return;
-  const RECT rc = ToRect(r);
+  const RECT rc = ToSystem(r);
   ::FillRect(dc_, &rc, brush.Get());
 }
 
@@ -79,7 +88,7 @@ void DcSurface::DrawText(const Rect& box, std::string_view text, const FontDescr
   const SelectedObject selected(dc_, fonts_->Get(font));
   ::SetTextColor(dc_, color);
   ::SetBkMode(dc_, TRANSPARENT);
-  RECT rc = ToRect(box);
+  RECT rc = ToSystem(box);
   ::DrawTextA(dc_, text.data(), static_cast<int>(text.size()), &rc,
               DT_SINGLELINE | DT_NOPREFIX | AlignmentFlags(h, v));
 }
@@ -123,15 +132,9 @@ std::uint32_t* MemorySurface::Pixels() {
   return bits_;
 }
 
-bool ScreenContextSurface::Acquire() noexcept {
-  screen_dc_ = WindowDc(nullptr);
+ScreenContextSurface::ScreenContextSurface(FontCache& fonts, MonitorLayout& monitors) noexcept
+    : DcSurface(fonts, nullptr), screen_dc_(nullptr), monitors_(monitors) {
   Bind(screen_dc_.Get());
-  return InUse();
-}
-
-void ScreenContextSurface::Release() noexcept {
-  screen_dc_.Reset();
-  Bind(nullptr);
 }
 
 // NOTE: the screen context reads what lies under the parts of the virtual
@@ -142,13 +145,13 @@ void ScreenContextSurface::Release() noexcept {
 // windows on the screen and gives the bare root.
 ColorRef ScreenContextSurface::GetPixel(Point p) const {
   monitors_.Refresh(dc());
-  if (monitors_.Known() && !monitors_.OnAnyMonitor(POINT{p.x, p.y})) return CLR_INVALID;
+  if (monitors_.Known() && !monitors_.OnAnyMonitor(ToSystem(p))) return CLR_INVALID;
   return DcSurface::GetPixel(p);
 }
 
 void ScreenContextSurface::CopyTo(HDC target, const Rect& dst_rect, const Rect& src_rect) const {
   monitors_.Refresh(dc());
-  CopyFromScreen(target, ToRect(dst_rect), dc(), ToRect(src_rect), monitors_);
+  CopyFromScreen(target, ToSystem(dst_rect), dc(), ToSystem(src_rect), monitors_);
 }
 
 }  // namespace platform::win32

@@ -1,4 +1,4 @@
-// Windows of the Win32 backend: creation, the window procedure that turns
+// The Win32 backend's window: creation, the window procedure that turns
 // messages into listener calls, and the NativeWindow operations.
 #include <string>
 
@@ -10,10 +10,11 @@ namespace {
 // What PostNotification posts; the code travels in wParam.
 constexpr UINT kNotifyMessage = WM_APP + 1;
 
-// The MK_ bits that platform::keys names, with the same values.
-constexpr WPARAM kKeyBits = MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON;
-static_assert(MK_LBUTTON == keys::kLeft && MK_RBUTTON == keys::kRight && MK_SHIFT == keys::kShift &&
-              MK_CONTROL == keys::kControl && MK_MBUTTON == keys::kMiddle);
+// A window that draws all of itself, and one with the system's frame and
+// title bar. Both clip what they paint to what shows of them.
+constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kFramedStyle =
+    WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 struct MouseMessage {
   UINT message;
@@ -34,39 +35,16 @@ constexpr MouseMessage kMouseMessages[] = {
     {WM_MBUTTONUP, MouseAction::kUp, MouseButton::kMiddle},
 };
 
-// Signed 16-bit halves (what GET_X_LPARAM and GET_Y_LPARAM give): during a
-// capture the pointer may be left of or above the window.
-Point PointOf(LPARAM lparam) {
-  return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-}
-
-LPARAM LparamOf(Point p) { return MAKELPARAM(p.x, p.y); }
-
 }  // namespace
 
 bool Win32Window::Create(const WindowParams& params, ATOM window_class) {
-  is_child_ = params.parent != nullptr;
-  DWORD style = params.style;
-  HWND parent = nullptr;
-  if (is_child_) {
-    parent = static_cast<Win32Window*>(params.parent)->hwnd();
-    style |= WS_CHILD | WS_CLIPSIBLINGS;
-  } else {
-    // Top-level windows start hidden: the framework shows them when ready.
-    style &= ~static_cast<DWORD>(WS_VISIBLE);
-  }
+  // Made hidden: the framework shows it when ready.
+  const DWORD style = params.borderless ? kBorderlessStyle : kFramedStyle;
   const Rect& b = params.bounds;
   // WM_NCCREATE hands the HWND to hwnd_; a failed creation takes it back.
-  const HWND hwnd = ::CreateWindowExA(
-      params.ex_style, MAKEINTATOM(window_class), params.text.c_str(), style, b.left, b.top,
-      b.Width(), b.Height(), parent, nullptr, ::GetModuleHandleA(nullptr), this);
-  if (!hwnd) return false;
-  // NOTE: CreateWindowEx puts a new child window below its earlier siblings;
-  // where siblings overlap, the one created later is to lie above.
-  if (parent != nullptr) {
-    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  return true;
+  return ::CreateWindowExA(0, MAKEINTATOM(window_class), params.title.c_str(), style, b.left, b.top,
+                           b.Width(), b.Height(), nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                           this) != nullptr;
 }
 
 Win32Window::~Win32Window() {
@@ -97,7 +75,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       tooltip_.Reset();
       break;
     case WM_NCDESTROY:
-      // The system destroyed the window (perhaps with its parent): forget it.
+      // The system destroyed the window: forget it.
       closing_ = true;
       ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
       hwnd_.Release();
@@ -151,16 +129,13 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       tracking_leave_ = false;
       listener_.OnMouseLeave();
       return 0;
-    case WM_NCHITTEST: {
-      const LRESULT code = ::DefWindowProcA(hwnd, message, wparam, lparam);
-      return listener_.OnHitTest(PointOf(lparam), static_cast<int>(code));
-    }
+    case WM_NCHITTEST:
+      return HitTest(hwnd, lparam);
     case WM_SETCURSOR:
-      // A child's request passes through its parent first: leave it to the
-      // child (DefWindowProc answers FALSE for it).
-      if (reinterpret_cast<HWND>(wparam) == hwnd &&
-          listener_.OnSetCursor(static_cast<short>(LOWORD(lparam)),
-                                ToClient(platform_.PointerForCursorQuery()))) {
+      // Over the client area the listener may choose; elsewhere (the
+      // caption, a frame) the system's shape shows.
+      if (LOWORD(lparam) == HTCLIENT &&
+          listener_.OnSetCursor(ToClient(platform_.PointerForCursorQuery()))) {
         return TRUE;
       }
       break;
@@ -188,15 +163,21 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       *reinterpret_cast<SIZE*>(lparam) = SIZE{size.width, size.height};
       return TRUE;
     }
-    case WM_DPICHANGED: {
-      const RECT& r = *reinterpret_cast<const RECT*>(lparam);
-      listener_.OnDpiChanged(HIWORD(wparam), {r.left, r.top, r.right, r.bottom});
+    case WM_DPICHANGED:
+      listener_.OnDpiChanged(HIWORD(wparam), FromSystem(*reinterpret_cast<const RECT*>(lparam)));
       return 0;
-    }
     default:
       break;
   }
   return ::DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+LRESULT Win32Window::HitTest(HWND hwnd, LPARAM screen_point) {
+  const LRESULT code = ::DefWindowProcA(hwnd, WM_NCHITTEST, 0, screen_point);
+  if (code != HTCLIENT) return code;
+  POINT client = SignedPoint(screen_point);
+  ::ScreenToClient(hwnd, &client);
+  return listener_.OnHitTest(FromSystem(client)) == HitArea::kCaption ? HTCAPTION : HTCLIENT;
 }
 
 void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -207,8 +188,8 @@ void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     MouseEvent event;
     event.action = m.action;
     event.button = m.button;
-    event.client = PointOf(lparam);
-    event.keys = static_cast<unsigned>(wparam & kKeyBits);
+    event.client = FromSystem(SignedPoint(lparam));
+    event.left_held = (wparam & MK_LBUTTON) != 0;
     listener_.OnMouse(event);
     return;
   }
@@ -217,9 +198,7 @@ void Win32Window::ReportMouse(UINT message, WPARAM wparam, LPARAM lparam) {
 Rect Win32Window::Bounds() const {
   RECT r{};
   if (!hwnd() || !::GetWindowRect(hwnd(), &r)) return {};
-  if (is_child_)
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
-  return {r.left, r.top, r.right, r.bottom};
+  return FromSystem(r);
 }
 
 void Win32Window::SetBounds(const Rect& r) {
@@ -230,19 +209,17 @@ void Win32Window::SetBounds(const Rect& r) {
 
 Point Win32Window::ToClient(POINT screen) const {
   if (hwnd()) ::ScreenToClient(hwnd(), &screen);
-  return {screen.x, screen.y};
+  return FromSystem(screen);
 }
 
 Point Win32Window::ClientToScreen(Point p) const {
-  POINT pt{p.x, p.y};
+  POINT pt = ToSystem(p);
   if (hwnd()) ::ClientToScreen(hwnd(), &pt);
-  return {pt.x, pt.y};
+  return FromSystem(pt);
 }
 
 void Win32Window::Show(bool visible) {
-  if (!hwnd()) return;
-  const int command = !visible ? SW_HIDE : is_child_ ? SW_SHOW : SW_SHOWNORMAL;
-  ::ShowWindow(hwnd(), command);
+  if (hwnd()) ::ShowWindow(hwnd(), visible ? SW_SHOWNORMAL : SW_HIDE);
 }
 
 bool Win32Window::IsVisible() const { return hwnd() && ::IsWindowVisible(hwnd()); }
@@ -252,16 +229,12 @@ void Win32Window::Invalidate() {
 }
 
 void Win32Window::InvalidateRect(const Rect& r) {
-  const RECT rc{r.left, r.top, r.right, r.bottom};
+  const RECT rc = ToSystem(r);
   if (hwnd()) ::InvalidateRect(hwnd(), &rc, FALSE);
 }
 
-void Win32Window::SetText(std::string_view text) {
-  if (hwnd()) ::SetWindowTextA(hwnd(), std::string(text).c_str());
-}
-
-std::uint32_t Win32Window::Style() const {
-  return hwnd() ? static_cast<std::uint32_t>(::GetWindowLongA(hwnd(), GWL_STYLE)) : 0;
+void Win32Window::SetTitle(std::string_view title) {
+  if (hwnd()) ::SetWindowTextA(hwnd(), std::string(title).c_str());
 }
 
 bool Win32Window::SetTopmost(bool topmost) {
@@ -277,18 +250,13 @@ void Win32Window::Minimize() {
   if (hwnd()) ::ShowWindow(hwnd(), SW_MINIMIZE);
 }
 
-int Win32Window::DefaultHitTest(Point screen) {
-  if (!hwnd()) return hit::kNowhere;
-  return static_cast<int>(::DefWindowProcA(hwnd(), WM_NCHITTEST, 0, LparamOf(screen)));
-}
-
 void Win32Window::PostNotification(int code) {
   if (hwnd()) ::PostMessageA(hwnd(), kNotifyMessage, static_cast<WPARAM>(code), 0);
 }
 
 void Win32Window::AddHint(const Rect& area, std::string_view text) {
   if (!hwnd()) return;
-  Hint hint{RECT{area.left, area.top, area.right, area.bottom}, std::string(text)};
+  Hint hint{ToSystem(area), std::string(text)};
   if (tooltip_) {
     AddTool(hint);
   } else {
@@ -323,13 +291,12 @@ void Win32Window::MakeTooltip(WPARAM wparam, LPARAM lparam) {
   if (!tooltip_) return;
   for (Hint& hint : hints) AddTool(hint);
   // This move came before the tooltip watched the window: hand it over.
-  const DWORD at = ::GetMessagePos();
   MSG move{hwnd(),
            WM_MOUSEMOVE,
            wparam,
            lparam,
            static_cast<DWORD>(::GetMessageTime()),
-           {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))}};
+           SignedPoint(static_cast<LPARAM>(::GetMessagePos()))};
   ::SendMessageA(tooltip_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 

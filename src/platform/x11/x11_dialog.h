@@ -1,0 +1,61 @@
+// The message box: a small modal dialog window with the text, an icon where
+// one is asked for, and one OK button that Enter and Esc press too. While it
+// is up, the program's other windows take no input.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/x11/x11_handles.h"
+#include "platform/x11/x11_surface.h"
+
+namespace platform::x11 {
+
+class X11Platform;
+class X11Window;
+
+class MessageBox {
+ public:
+  MessageBox(X11Platform& platform, X11Window* owner, std::string_view text,
+             std::string_view caption, BoxIcon icon);
+  ~MessageBox();
+  MessageBox(const MessageBox&) = delete;
+  MessageBox& operator=(const MessageBox&) = delete;
+
+  // Shows the box and dispatches until it is dismissed or the program quits.
+  void Run();
+  Window id() const { return window_.Get(); }
+  // Handles the events of the box's window; false for any other event.
+  bool Handle(XEvent& event);
+  // Brings the box to the front (after a click on a window it blocks).
+  void Raise();
+
+ private:
+  void Layout();
+  void Paint();
+  void Show(const Rect& area);
+  void SetPressed(bool pressed);
+
+  X11Platform& platform_;
+  X11Window* owner_;
+  std::vector<std::string> lines_;
+  std::string caption_;
+  BoxIcon icon_;
+  int dpi_;
+  Size size_;
+  Rect icon_area_;
+  Rect text_area_;
+  Rect button_;
+  int line_height_ = 0;
+  bool pressed_ = false;      // the OK button shows pushed
+  bool button_held_ = false;  // a press on the button is not yet released
+  bool done_ = false;
+  UniqueWindow window_;
+  PixelSurface picture_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,119 @@
+// The connection to the X server and what every part of the backend shares
+// through it: the atoms, the window manager's abilities, properties, server
+// time and the record of X errors.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/x11/x11_handles.h"
+
+namespace platform::x11 {
+
+// The atoms the backend uses, interned in one request when it connects.
+struct Atoms {
+  Atom wm_protocols;
+  Atom wm_delete_window;
+  Atom wm_state;
+  Atom wm_change_state;
+  Atom net_wm_ping;
+  Atom net_wm_name;
+  Atom net_wm_pid;
+  Atom net_wm_icon;
+  Atom net_wm_window_type;
+  Atom net_wm_window_type_normal;
+  Atom net_wm_window_type_dialog;
+  Atom net_wm_window_type_tooltip;
+  Atom net_wm_state;
+  Atom net_wm_state_above;
+  Atom net_wm_state_hidden;
+  Atom net_wm_state_modal;
+  Atom net_wm_moveresize;
+  Atom net_supported;
+  Atom net_workarea;
+  Atom net_current_desktop;
+  Atom net_active_window;
+  Atom motif_wm_hints;
+  Atom utf8_string;
+  Atom clipboard;
+  Atom clipboard_manager;
+  Atom save_targets;
+  Atom targets;
+  Atom text;
+  Atom timestamp;
+  Atom multiple;
+  Atom atom_pair;
+  Atom incr;
+  // Properties of the backend's own windows: where conversions land, and
+  // the one changed to learn the server's time.
+  Atom tintova_selection;
+  Atom tintova_time;
+};
+
+// The error the last failed request left, as the X server reported it, or
+// the one the backend recorded for a failure of its own.
+SystemError LastXError();
+void RecordFailure(SystemError error);
+
+// The connection, with the facts about the server that the parts share.
+// Installs an X error handler of its own for as long as it lives: the
+// default one ends the program at the first error.
+class Connection {
+ public:
+  // Opens the display named by DISPLAY; check Open() afterwards.
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Open() const { return static_cast<bool>(display_); }
+  Display* display() const { return display_.Get(); }
+  Window root() const { return root_; }
+  int screen() const { return screen_; }
+  Visual* visual() const { return visual_; }
+  int depth() const { return depth_; }
+  const Atoms& atoms() const { return atoms_; }
+  // Whether the visual is 24-bit true colour with 8 bits a channel in the
+  // places of 32-bit ARGB pixels: windows show pixel buffers as they are.
+  bool ArgbVisual() const { return argb_visual_; }
+
+  // Whether the window manager lists `hint` in _NET_SUPPORTED (read once).
+  bool WmSupports(Atom hint);
+
+  // Property values of `window`, empty when it has none of that type.
+  std::vector<long> ReadCardinals(Window window, Atom property, Atom type) const;
+  std::string ReadText(Window window, Atom property, Atom type) const;
+  void SetCardinals(Window window, Atom property, Atom type, const std::vector<long>& values);
+  void SetText(Window window, Atom property, Atom type, std::string_view text);
+
+  // A client message to the root window as the window manager reads them
+  // (EWMH): about `window`, of type `message`, with up to five values.
+  void SendToWindowManager(Window window, Atom message, long d0, long d1 = 0, long d2 = 0,
+                           long d3 = 0, long d4 = 0);
+
+  // The server's current time, learnt from the PropertyNotify of a property
+  // change on `window` (which selects PropertyChangeMask). Waits for that
+  // event only; others stay queued.
+  Time ServerTime(Window window);
+
+ private:
+  UniqueDisplay display_;
+  Window root_ = None;
+  int screen_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  bool argb_visual_ = false;
+  Atoms atoms_{};
+  std::optional<std::vector<long>> wm_supported_;
+  // The handler that was in place before this connection's.
+  int (*previous_handler_)(Display*, XErrorEvent*) = nullptr;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,298 @@
+// The pointer: where it is, jumps (XWarpPointer), the capture (a pointer
+// grab), cursors made from pictures, and moves of a window by its title.
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/x11/x11_backend.h"
+
+namespace platform::x11 {
+namespace {
+
+constexpr unsigned kGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// _NET_WM_MOVERESIZE directions, and the source of the request (a normal
+// application).
+constexpr long kMoveResizeMove = 8;
+constexpr long kMoveResizeCancel = 11;
+constexpr long kSourceApplication = 1;
+// How often the button is checked while the window manager moves a window.
+constexpr int kMoveWatchMs = 50;
+
+const char* GrabFailure(int status) {
+  switch (status) {
+    case AlreadyGrabbed:
+      return "Another program holds the pointer.";
+    case GrabNotViewable:
+      return "The window is not shown.";
+    case GrabFrozen:
+      return "Another program froze the pointer.";
+    default:
+      return "The X server refused the pointer grab.";
+  }
+}
+
+}  // namespace
+
+std::optional<Point> X11Platform::PointerPosition() {
+  Window root = None;
+  Window child = None;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  // False when the pointer is on another screen of the display.
+  if (!XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return screen_.ToDesktop({root_x, root_y});
+}
+
+void X11Platform::MovePointer(Point to) {
+  const Point at = screen_.ToRoot(to);
+  XWarpPointer(display(), None, x_.root(), 0, 0, 0, 0, at.x, at.y);
+  XFlush(display());
+}
+
+void X11Platform::SetCapture(NativeWindow& native) {
+  auto& window = static_cast<X11Window&>(native);
+  X11Window* const previous = capture_;
+  const unsigned long serial = NextRequest(display());
+  // The grab window's own cursor shows until the program shows another.
+  const int status = XGrabPointer(display(), window.id(), False, kGrabEvents, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (status != GrabSuccess) {
+    RecordFailure({static_cast<std::uint32_t>(status), GrabFailure(status)});
+    return;
+  }
+  capture_ = &window;
+  grab_serial_ = serial;
+  tooltips_.Hide(false);
+  if (previous != nullptr && previous != &window) previous->listener().OnCaptureLost();
+
+  // NOTE: X reports a jump (XWarpPointer) at once, to the window under the
+  // pointer then; Windows reports it later, to the window that holds the
+  // capture by then. The new owner hears where the pointer is, in order
+  // with the events that follow.
+  Window root = None;
+  Window child = None;
+  XEvent move{};
+  XMotionEvent& m = move.xmotion;
+  unsigned mask = 0;
+  if (!XQueryPointer(display(), window.id(), &root, &child, &m.x_root, &m.y_root, &m.x, &m.y,
+                     &mask)) {
+    return;
+  }
+  m.type = MotionNotify;
+  m.window = window.id();
+  m.root = root;
+  m.state = mask;
+  m.is_hint = NotifyNormal;
+  m.same_screen = True;
+  XSendEvent(display(), window.id(), False, NoEventMask, &move);
+  XFlush(display());
+}
+
+void X11Platform::ReleaseCapture() {
+  X11Window* const previous = std::exchange(capture_, nullptr);
+  if (previous == nullptr) return;
+  XUngrabPointer(display(), CurrentTime);
+  // Done once this returns, as on Windows: other programs may take the
+  // pointer then.
+  XSync(display(), False);
+  previous->listener().OnCaptureLost();
+}
+
+void X11Platform::LoseCapture() {
+  if (X11Window* const previous = std::exchange(capture_, nullptr)) {
+    previous->listener().OnCaptureLost();
+  }
+}
+
+int X11Platform::CursorSize(int dpi) {
+  // The sizes Windows uses: 32 at 96 DPI, in steps of 16 as the scale grows.
+  return std::max(32, dpi / 3 / 16 * 16);
+}
+
+std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& image) {
+  const int size = image.size;
+  if (size <= 0 || image.pixels.size() != static_cast<std::size_t>(size) * size) {
+    RecordFailure({0, "A cursor needs a picture."});
+    return nullptr;
+  }
+  // Two bitmaps, rows padded to bytes, the leftmost pixel in the lowest bit:
+  // the shape (1: black, 0: white) and the mask (1: shown).
+  const int stride = (size + 7) / 8;
+  std::vector<char> shape(static_cast<std::size_t>(stride) * size, 0);
+  std::vector<char> mask(shape.size(), 0);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const CursorPixel p = image.At(x, y);
+      const auto bit = static_cast<char>(1 << (x % 8));
+      const std::size_t at = static_cast<std::size_t>(y) * stride + x / 8;
+      if (p != CursorPixel::kClear) mask[at] |= bit;
+      // NOTE: X cursors have two colours and no inverting pixels; black is
+      // the nearer on the light faces such pixels usually cover.
+      if (p == CursorPixel::kBlack || p == CursorPixel::kInverted) shape[at] |= bit;
+    }
+  }
+  Display* d = display();
+  const auto side = static_cast<unsigned>(size);
+  const UniquePixmap shape_bitmap(d, XCreateBitmapFromData(d, x_.root(), shape.data(), side, side));
+  const UniquePixmap mask_bitmap(d, XCreateBitmapFromData(d, x_.root(), mask.data(), side, side));
+  if (!shape_bitmap || !mask_bitmap) return nullptr;
+  XColor black{};
+  XColor white{};
+  white.red = white.green = white.blue = 0xFFFF;
+  // The cursor keeps copies of the bitmaps.
+  UniqueCursor cursor(d, XCreatePixmapCursor(d, shape_bitmap.Get(), mask_bitmap.Get(), &black,
+                                             &white, static_cast<unsigned>(image.hotspot.x),
+                                             static_cast<unsigned>(image.hotspot.y)));
+  if (!cursor) return nullptr;
+  return std::make_unique<X11Cursor>(std::move(cursor));
+}
+
+::Cursor X11Platform::Arrow() {
+  if (!arrow_) arrow_ = UniqueCursor(display(), XCreateFontCursor(display(), XC_left_ptr));
+  return arrow_.Get();
+}
+
+void X11Platform::ShowCursor(const platform::Cursor* cursor) {
+  shown_cursor_ = cursor != nullptr ? static_cast<const X11Cursor*>(cursor)->id() : None;
+  const ::Cursor shape = shown_cursor_ != None ? shown_cursor_ : Arrow();
+  if (capture_ != nullptr) {
+    // During the capture the grab's cursor shows, wherever the pointer is.
+    XChangeActivePointerGrab(display(), kGrabEvents, shape, CurrentTime);
+  } else {
+    for (X11Window* window : windows_) {
+      if (window->hovering) window->DefineCursor(shape);
+    }
+  }
+  XFlush(display());
+}
+
+HitArea X11Platform::ChooseCursor(X11Window& window, Point client) {
+  const HitArea area = window.listener().OnHitTest(client);
+  if (area == HitArea::kClient) {
+    // Over the client area the window shows its own shape, if it has one;
+    // ShowCursor gives it to the window under the pointer.
+    window.hovering = true;
+    if (window.listener().OnSetCursor(client)) return area;
+  }
+  window.DefineCursor(Arrow());
+  if (capture_ != nullptr) {
+    XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
+  }
+  return area;
+}
+
+void X11Platform::RefreshCursor() {
+  // The window of this program under the pointer, looked for from the root
+  // down (through the window manager's frames).
+  Window at = x_.root();
+  Window root = None;
+  Window child = None;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  X11Window* found = nullptr;
+  for (int depth = 0; depth < 8 && found == nullptr; ++depth) {
+    if (!XQueryPointer(display(), at, &root, &child, &root_x, &root_y, &x, &y, &mask) ||
+        child == None) {
+      break;
+    }
+    found = Find(child);
+    at = child;
+  }
+  if (found == nullptr) {
+    if (capture_ != nullptr) {
+      XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
+    }
+    return;
+  }
+  ChooseCursor(*found, found->ToClient(screen_.ToDesktop({root_x, root_y})));
+  XFlush(display());
+}
+
+void X11Platform::StartTitleMove(X11Window& window, const XButtonEvent& event) {
+  // The press's own grab brings the moves and the release until the pointer
+  // moves; a click that does not move it moves nothing.
+  title_move_ = {};
+  title_move_.window = &window;
+  title_move_.press = {event.x_root, event.y_root};
+  title_move_.start = window.Bounds();
+  title_move_.button = static_cast<int>(event.button);
+}
+
+void X11Platform::ContinueTitleMove(const XMotionEvent& event) {
+  TitleMove& move = title_move_;
+  if (move.by_window_manager) return;
+  if ((event.state & Button1Mask) == 0) {
+    EndTitleMove();
+    return;
+  }
+  const Point delta{event.x_root - move.press.x, event.y_root - move.press.y};
+  if (delta.x == 0 && delta.y == 0) return;
+  if (!x_.WmSupports(x_.atoms().net_wm_moveresize)) {
+    // No window manager that moves windows: the window follows the pointer.
+    move.window->SetBounds(move.start.Offset(delta.x, delta.y));
+    return;
+  }
+  // NOTE: _NET_WM_MOVERESIZE: the window manager takes the pointer with a
+  // grab of its own, so the press's grab goes first. A move asked for once
+  // the button is up would outlive it: the button is checked right before.
+  XUngrabPointer(display(), event.time);
+  Window root = None;
+  Window child = None;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
+  if ((mask & Button1Mask) == 0) {
+    EndTitleMove();
+    return;
+  }
+  x_.SendToWindowManager(move.window->id(), x_.atoms().net_wm_moveresize, move.press.x,
+                         move.press.y, kMoveResizeMove, move.button, kSourceApplication);
+  XFlush(display());
+  move.by_window_manager = true;
+  move.watch_timer = StartTimer(kMoveWatchMs, [this] { WatchWindowManagerMove(); });
+}
+
+void X11Platform::WatchWindowManagerMove() {
+  TitleMove& move = title_move_;
+  move.watch_timer = 0;
+  if (move.window == nullptr) return;
+  Window root = None;
+  Window child = None;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
+  if ((mask & Button1Mask) != 0) {
+    move.watch_timer = StartTimer(kMoveWatchMs, [this] { WatchWindowManagerMove(); });
+    return;
+  }
+  // NOTE: the button is up. Where the window manager saw the release, its
+  // move has ended and it ignores the cancel; where the release came before
+  // its grab, the cancel ends the move that would follow the free pointer.
+  x_.SendToWindowManager(move.window->id(), x_.atoms().net_wm_moveresize, 0, 0, kMoveResizeCancel,
+                         0, kSourceApplication);
+  XFlush(display());
+  EndTitleMove();
+}
+
+void X11Platform::EndTitleMove() {
+  if (title_move_.watch_timer != 0) StopTimer(title_move_.watch_timer);
+  title_move_ = {};
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,86 @@
+// The desktop as the X11 backend sees it: the monitors (XRandR), the
+// display scale (Xft.dpi) and reads of what the screen shows.
+//
+// Desktop coordinates, the ones that cross the seam, have their origin at
+// the primary monitor's top-left corner, as on Windows; the root window's
+// own start at its top-left corner, which may lie on another monitor or on
+// none.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/pooled.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_surface.h"
+
+namespace platform::x11 {
+
+class Screen {
+ public:
+  explicit Screen(Connection& x);
+
+  // Handles the root's events that change the monitors or the scale; true
+  // when `event` was one of them. `scale_changed` is set when Xft.dpi changed.
+  bool Handle(XEvent& event, bool& scale_changed);
+
+  Point ToRoot(Point desktop) const { return {desktop.x + origin_.x, desktop.y + origin_.y}; }
+  Point ToDesktop(Point root) const { return {root.x - origin_.x, root.y - origin_.y}; }
+  int Dpi() const { return dpi_; }
+  MonitorInfo Primary() const;
+  MonitorInfo Nearest(const Rect& r) const;
+  bool OnAMonitor(Point desktop) const;
+
+  // What the screen shows in `area` (desktop coordinates) with one read,
+  // black outside every monitor; false when the server refused the read.
+  bool Read(const Rect& area, std::vector<std::uint32_t>& out);
+  // One pixel; base::kInvalidColor outside every monitor or when refused.
+  ColorRef Pixel(Point desktop);
+  // Whether the screen can be read: not in a Wayland session, where the
+  // root of Xwayland cannot be read. Decided by the session type, else by
+  // the first read (made here when none was made yet).
+  bool Readable();
+
+ private:
+  void ReadMonitors();
+  int ReadDpi() const;
+  // The part of `bounds` that windows may use, from _NET_WORKAREA.
+  Rect WorkArea(const Rect& bounds) const;
+  MonitorInfo Info(const Rect& bounds) const;
+
+  Connection& x_;
+  int randr_event_base_ = -1;
+  std::vector<Rect> monitors_;  // desktop coordinates, the primary first
+  Point origin_;                // the desktop's origin in root coordinates
+  Size root_size_;
+  int dpi_ = 96;
+  std::optional<bool> readable_;
+  std::vector<std::uint32_t> pixel_;  // what Pixel reads
+};
+
+// The whole screen as a surface: reads only, drawing on it is lost. A drag
+// takes one at every sample: they come from slots of their own.
+class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
+ public:
+  explicit ScreenSurface(Screen& screen) : screen_(screen) {}
+
+  void FillRect(const Rect&, ColorRef) override {}
+  void FillChecker(const Rect&, ColorRef, ColorRef) override {}
+  void DrawText(const Rect&, std::string_view, const FontDescription&, ColorRef, HAlign,
+                VAlign) override {}
+  void TextOut(Point, std::string_view, const FontDescription&, ColorRef) override {}
+  void StretchCopy(const Rect&, const Surface&, const Rect&) override {}
+  ColorRef GetPixel(Point p) const override { return screen_.Pixel(p); }
+  bool ReadArea(const Rect& area, std::vector<std::uint32_t>& out) const override {
+    return screen_.Read(area, out);
+  }
+
+ private:
+  Screen& screen_;
+};
+
+}  // namespace platform::x11

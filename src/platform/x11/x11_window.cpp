@@ -1,0 +1,281 @@
+// Windows of the X11 backend: creation with what the window manager reads,
+// the NativeWindow operations, and painting through the back buffer.
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/x11/x11_backend.h"
+#include "tintova_icon_art.h"
+
+namespace platform::x11 {
+namespace {
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                               PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                               FocusChangeMask | StructureNotifyMask;
+
+// _MOTIF_WM_HINTS: its flags say that only the decorations are given, and
+// those are none.
+constexpr long kMotifDecorationsFlag = 2;
+
+// _NET_WM_STATE client message actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+// The source of a request to the window manager: a normal application.
+constexpr long kSourceApplication = 1;
+
+// The icon at 16, 32 and 48 pixels, each a nearest-pixel enlargement of the
+// one picture, as _NET_WM_ICON takes them: width, height, then the pixels.
+std::vector<long> IconProperty() {
+  std::vector<long> icon;
+  for (const int factor : {1, 2, 3}) {
+    const int side = kIconArtSize * factor;
+    icon.push_back(side);
+    icon.push_back(side);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        icon.push_back(static_cast<long>(kIconArt[(y / factor) * kIconArtSize + x / factor]));
+      }
+    }
+  }
+  return icon;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+X11Window::X11Window(X11Platform& platform, WindowListener& listener)
+    : platform_(platform), listener_(listener), buffer_(platform.text(), 0, 0) {}
+
+X11Window::~X11Window() { platform_.Unregister(*this); }
+
+bool X11Window::Create(const WindowParams& params) {
+  Connection& x = platform_.x();
+  if (!x.ArgbVisual()) {
+    RecordFailure({0, "The X screen is not a true-colour screen of 24 bits."});
+    return false;
+  }
+  bounds_ = params.bounds;
+  if (bounds_.Width() < 1) bounds_.right = bounds_.left + 1;
+  if (bounds_.Height() < 1) bounds_.bottom = bounds_.top + 1;
+  dpi_ = platform_.Dpi();
+  const Point at = platform_.screen().ToRoot(bounds_.TopLeft());
+  XSetWindowAttributes attributes{};
+  // No background: the back buffer covers every pixel, and clearing first
+  // would flicker.
+  attributes.background_pixmap = None;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = kWindowEvents;
+  window_ = UniqueWindow(
+      x.display(),
+      XCreateWindow(x.display(), x.root(), at.x, at.y, static_cast<unsigned>(bounds_.Width()),
+                    static_cast<unsigned>(bounds_.Height()), 0, x.depth(), InputOutput, x.visual(),
+                    CWBackPixmap | CWBitGravity | CWEventMask, &attributes));
+  if (!window_) return false;
+  SetWindowManagerHints(params);
+  buffer_.Resize(bounds_.Width(), bounds_.Height());
+  invalid_ = {0, 0, bounds_.Width(), bounds_.Height()};
+  platform_.Register(*this);
+  return true;
+}
+
+void X11Window::SetWindowManagerHints(const WindowParams& params) {
+  Connection& x = platform_.x();
+  Display* d = x.display();
+  const Atoms& a = x.atoms();
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint | StateHint;
+  wm_hints.input = True;
+  wm_hints.initial_state = NormalState;
+  XSetWMHints(d, id(), &wm_hints);
+  char name[] = "tintova";
+  XClassHint class_hint{name, name};
+  XSetClassHint(d, id(), &class_hint);
+  SetSizeHints();
+  SetTitle(params.title);
+
+  Atom protocols[] = {a.wm_delete_window, a.net_wm_ping};
+  XSetWMProtocols(d, id(), protocols, 2);
+  x.SetCardinals(id(), a.net_wm_window_type, XA_ATOM,
+                 {static_cast<long>(a.net_wm_window_type_normal)});
+  // NOTE: _NET_WM_PID goes with WM_CLIENT_MACHINE, which says whose pid.
+  char host[256] = {};
+  gethostname(host, sizeof(host) - 1);
+  x.SetText(id(), XA_WM_CLIENT_MACHINE, XA_STRING, host);
+  x.SetCardinals(id(), a.net_wm_pid, XA_CARDINAL, {static_cast<long>(getpid())});
+  x.SetCardinals(id(), a.net_wm_icon, XA_CARDINAL, IconProperty());
+  if (params.borderless) {
+    // NOTE: not override-redirect: the window keeps its task-list entry and
+    // takes focus; the window manager only draws no frame.
+    x.SetCardinals(id(), a.motif_wm_hints, a.motif_wm_hints, {kMotifDecorationsFlag, 0, 0, 0, 0});
+  }
+}
+
+void X11Window::SetSizeHints() {
+  XSizeHints size{};
+  // The program places and sizes the window itself; StaticGravity makes the
+  // place that of the window, not of a frame around it.
+  size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+  size.min_width = size.max_width = bounds_.Width();
+  size.min_height = size.max_height = bounds_.Height();
+  size.win_gravity = StaticGravity;
+  XSetWMNormalHints(platform_.display(), id(), &size);
+}
+
+void X11Window::SetBounds(const Rect& r) {
+  if (!window_ || r.Empty()) return;
+  const bool resized = r.Width() != bounds_.Width() || r.Height() != bounds_.Height();
+  bounds_ = r;
+  if (resized) {
+    // Before the request: the window manager holds the window to these.
+    SetSizeHints();
+    buffer_.Resize(r.Width(), r.Height());
+    painted_ = false;
+    Invalidate();
+  }
+  const Point at = platform_.screen().ToRoot(r.TopLeft());
+  configure_serial_ = NextRequest(platform_.display());
+  XMoveResizeWindow(platform_.display(), id(), at.x, at.y, static_cast<unsigned>(r.Width()),
+                    static_cast<unsigned>(r.Height()));
+  XFlush(platform_.display());
+}
+
+void X11Window::OnConfigure(const XConfigureEvent& event) {
+  // Reports of a place asked for before the last one are out of date.
+  if (event.serial < configure_serial_) return;
+  // NOTE: the server's own report gives the place in the parent: on the
+  // root only while no window manager framed the window. The window
+  // manager reports each place it gives a framed window (ICCCM) with a
+  // synthetic ConfigureNotify, on the root; the frame's own coming and
+  // going tells nothing (it may stand anywhere at that moment).
+  if (event.send_event || !framed_) {
+    const Point at = platform_.screen().ToDesktop({event.x, event.y});
+    bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
+  }
+  if (event.width != bounds_.Width() || event.height != bounds_.Height()) {
+    bounds_.right = bounds_.left + event.width;
+    bounds_.bottom = bounds_.top + event.height;
+    buffer_.Resize(event.width, event.height);
+    painted_ = false;
+    Invalidate();
+  }
+}
+
+void X11Window::OnReparent(const XReparentEvent& event) {
+  framed_ = event.parent != platform_.x().root();
+  if (framed_) return;
+  // Back on the root (the window manager ended): the place is the event's.
+  const Point at = platform_.screen().ToDesktop({event.x, event.y});
+  bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
+}
+
+void X11Window::OnExpose(const XExposeEvent& event) {
+  exposed_ = Union(exposed_, Rect::FromSize(event.x, event.y, event.width, event.height));
+}
+
+void X11Window::OnMapped(bool mapped) {
+  mapped_ = mapped;
+  // The server keeps nothing of an unmapped window's contents.
+  if (!mapped) painted_ = false;
+}
+
+void X11Window::Show(bool visible) {
+  if (!window_ || visible == visible_) return;
+  visible_ = visible;
+  if (visible) {
+    XMapWindow(platform_.display(), id());
+  } else {
+    // Withdrawn, as ICCCM asks, so that the window manager forgets it too.
+    XWithdrawWindow(platform_.display(), id(), platform_.x().screen());
+  }
+  XFlush(platform_.display());
+}
+
+void X11Window::Invalidate() { invalid_ = {0, 0, bounds_.Width(), bounds_.Height()}; }
+
+void X11Window::InvalidateRect(const Rect& r) {
+  invalid_ = Union(invalid_, r.Intersect({0, 0, bounds_.Width(), bounds_.Height()}));
+}
+
+void X11Window::SetTitle(std::string_view title) {
+  if (!window_) return;
+  Connection& x = platform_.x();
+  const std::string text(title);
+  // WM_NAME for the older window managers, in the locale's encoding.
+  char* name = const_cast<char*>(text.c_str());
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(x.display(), &name, 1, XStdICCTextStyle, &property) >= 0) {
+    const XMemory<unsigned char> value(property.value);
+    XSetWMName(x.display(), id(), &property);
+    XSetWMIconName(x.display(), id(), &property);
+  }
+  x.SetText(id(), x.atoms().net_wm_name, x.atoms().utf8_string, text);
+  XFlush(x.display());
+}
+
+bool X11Window::SetTopmost(bool topmost) {
+  Connection& x = platform_.x();
+  if (!window_ || !x.WmSupports(x.atoms().net_wm_state_above)) return false;
+  topmost_ = topmost;
+  if (!visible_) {
+    // NOTE: a window not yet mapped asks through its own _NET_WM_STATE; once
+    // mapped, the window manager owns that property and takes requests.
+    std::vector<long> states;
+    if (topmost) states.push_back(static_cast<long>(x.atoms().net_wm_state_above));
+    x.SetCardinals(id(), x.atoms().net_wm_state, XA_ATOM, states);
+  } else {
+    x.SendToWindowManager(id(), x.atoms().net_wm_state, topmost ? kStateAdd : kStateRemove,
+                          static_cast<long>(x.atoms().net_wm_state_above), 0, kSourceApplication);
+  }
+  XFlush(x.display());
+  return true;
+}
+
+void X11Window::Minimize() {
+  if (!window_) return;
+  XIconifyWindow(platform_.display(), id(), platform_.x().screen());
+  XFlush(platform_.display());
+}
+
+void X11Window::PostNotification(int code) { platform_.Post(*this, code); }
+
+void X11Window::AddHint(const Rect& area, std::string_view text) {
+  hints_.push_back({area, std::string(text)});
+}
+
+void X11Window::ClearHints() {
+  platform_.ForgetHints(*this);
+  hints_.clear();
+}
+
+void X11Window::DefineCursor(::Cursor cursor) {
+  if (!window_ || cursor == defined_cursor_) return;
+  defined_cursor_ = cursor;
+  XDefineCursor(platform_.display(), id(), cursor);
+}
+
+void X11Window::PaintPending() {
+  if (!mapped_) return;
+  const Rect client{0, 0, bounds_.Width(), bounds_.Height()};
+  if (!painted_) invalid_ = client;
+  const Rect paint = invalid_.Intersect(client);
+  invalid_ = {};
+  if (!paint.Empty()) {
+    buffer_.SetPaintArea(paint);
+    listener_.OnPaint(buffer_);
+    buffer_.SetPaintArea(Surface::kEverywhere);
+    painted_ = true;
+  }
+  const Rect show = Union(paint, exposed_).Intersect(client);
+  exposed_ = {};
+  if (!show.Empty()) platform_.PutPixels(id(), buffer_, show);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,453 @@
+// The X11 backend's text, title-button symbols and system colours, drawn
+// into pixel buffers in memory: where the ink lands, what clips it, bold
+// against regular, the faces and cell sizes of each scale, the symbols at
+// each scale, and the colours the Windows build shows under Wine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/x11/x11_text.h"
+
+namespace {
+
+using base::ColorRef;
+using base::Point;
+using base::Rect;
+using base::Size;
+using platform::Charset;
+using platform::FontDescription;
+using platform::SystemColor;
+using platform::x11::PixelView;
+using platform::x11::SystemColorValue;
+using platform::x11::TextRenderer;
+
+constexpr std::uint32_t kBackground = 0xFF102030;
+constexpr ColorRef kInk = base::Rgb(250, 240, 0);
+
+bool WindowsFacesInstalled() { return std::filesystem::exists("/usr/share/wine/fonts/tahoma.ttf"); }
+
+// A scaled length of the 96-DPI layout, rounded half away from zero as the
+// framework scales font heights.
+int Scaled(int dpi, int value) {
+  return value >= 0 ? (value * dpi + 48) / 96 : -((-value * dpi + 48) / 96);
+}
+
+// The fonts the framework passes at each scale: the layout's bitmap faces
+// at 96 DPI, scalable faces of their look elsewhere.
+FontDescription FormFont(int dpi, bool bold = false) {
+  if (dpi == 96) return {"MS Sans Serif", -11, Charset::kDefault, bold, false};
+  return {"Tahoma", Scaled(dpi, -11), Charset::kDefault, bold, false};
+}
+FontDescription HexFont(int dpi) {
+  if (dpi == 96) return {"Fixedsys", -12, Charset::kAnsi, false, false};
+  return {"Lucida Console", Scaled(dpi, -12), Charset::kAnsi, false, true};
+}
+FontDescription SymbolFont(int dpi) {
+  return {"Marlett", Scaled(dpi, -9), Charset::kSymbol, false, false};
+}
+
+constexpr int kDpis[] = {96, 120, 144, 192};
+
+struct Buffer {
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+
+  Buffer(int w, int h)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, kBackground) {}
+  PixelView View() { return {pixels.data(), width, height}; }
+  Rect Whole() const { return {0, 0, width, height}; }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+
+  // How much ink a pixel holds, 0 to 255, from its green channel, which
+  // runs from the background's 0x20 to the ink's 240.
+  int Ink(int x, int y) const {
+    const int green = static_cast<int>((At(x, y) >> 8) & 0xFF);
+    return std::clamp((green - 0x20) * 255 / (240 - 0x20), 0, 255);
+  }
+  std::optional<Rect> InkBox() const {
+    Rect box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (At(x, y) == kBackground) continue;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+      }
+    }
+    if (box.right < 0) return std::nullopt;
+    return box;
+  }
+  long TotalInk() const {
+    long total = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) total += Ink(x, y);
+    }
+    return total;
+  }
+  // The mean length of the runs of mostly inked pixels along the rows: how
+  // wide the vertical strokes are.
+  double MeanRowRun() const {
+    long runs = 0;
+    long inked = 0;
+    for (int y = 0; y < height; ++y) {
+      bool in_run = false;
+      for (int x = 0; x < width; ++x) {
+        const bool on = Ink(x, y) >= 128;
+        if (on) ++inked;
+        if (on && !in_run) ++runs;
+        in_run = on;
+      }
+    }
+    return runs == 0 ? 0 : static_cast<double>(inked) / runs;
+  }
+};
+
+std::string Describe(const FontDescription& font) {
+  std::ostringstream out;
+  out << '"' << font.face << "\" " << font.height << (font.bold ? " bold" : "")
+      << (font.fixed_pitch ? " fixed" : "");
+  return out.str();
+}
+
+std::string Describe(const Rect& r) {
+  std::ostringstream out;
+  out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+  return out.str();
+}
+
+// A face that no system has: fontconfig's fallback draws it.
+FontDescription MissingFace(bool bold = false) {
+  return {"No Such Face", -14, Charset::kDefault, bold, false};
+}
+
+// Every font the window draws with at every scale, and a fallback.
+std::vector<FontDescription> AllFonts() {
+  std::vector<FontDescription> fonts;
+  for (const int dpi : kDpis) {
+    fonts.push_back(FormFont(dpi));
+    fonts.push_back(FormFont(dpi, true));
+    fonts.push_back(HexFont(dpi));
+  }
+  fonts.push_back(MissingFace());
+  fonts.push_back(MissingFace(true));
+  return fonts;
+}
+
+TEST(X11TextTest, TextLandsInItsCellAtThePointGiven) {
+  TextRenderer text;
+  const Point at{9, 6};
+  for (const FontDescription& font : AllFonts()) {
+    SCOPED_TRACE(Describe(font));
+    const Size extent = text.Extent("Drag! ->", font);
+    ASSERT_GT(extent.width, 0);
+    ASSERT_GT(extent.height, 0);
+    Buffer buffer(extent.width + 2 * at.x, extent.height + 2 * at.y);
+    text.Draw(buffer.View(), buffer.Whole(), at, "Drag! ->", font, kInk);
+    const auto ink = buffer.InkBox();
+    ASSERT_TRUE(ink) << "no ink";
+    // A glyph may overhang its advance by a pixel (bold, or a side bearing).
+    const Rect cell = Rect::FromSize(at.x, at.y, extent.width, extent.height);
+    EXPECT_EQ(ink->Intersect(cell.Inflate(1)), *ink)
+        << "ink at " << Describe(*ink) << " outside the cell " << Describe(cell);
+    EXPECT_LE(ink->left, at.x + 2) << "the first character starts late";
+    EXPECT_GE(ink->right, cell.right - 3) << "the last character ends early";
+    EXPECT_EQ(buffer.At(ink->left, ink->top) >> 24, 0xFFu) << "alpha of an opaque buffer changed";
+  }
+}
+
+TEST(X11TextTest, TextIsClippedToTheClipAndUnchangedInsideIt) {
+  TextRenderer text;
+  for (const FontDescription& font : AllFonts()) {
+    SCOPED_TRACE(Describe(font));
+    const Size extent = text.Extent("0, 0, 0", font);
+    Buffer whole(extent.width + 8, extent.height + 8);
+    text.Draw(whole.View(), whole.Whole(), {4, 4}, "0, 0, 0", font, kInk);
+    // A clip through the middle of the text both ways, and clips that reach
+    // past the buffer's edges, with the text starting outside it.
+    const Rect clips[] = {
+        Rect::FromSize(4 + extent.width / 3, 4 + extent.height / 3, extent.width / 3,
+                       extent.height / 3),
+        {-50, -50, 6 + extent.width / 2, 1000},
+        {4 + extent.width / 2, 6, 1000, 1000},
+    };
+    for (const Rect& clip : clips) {
+      SCOPED_TRACE("clip " + Describe(clip));
+      Buffer clipped(whole.width, whole.height);
+      text.Draw(clipped.View(), clip, {4, 4}, "0, 0, 0", font, kInk);
+      int inside_ink = 0;
+      for (int y = 0; y < whole.height; ++y) {
+        for (int x = 0; x < whole.width; ++x) {
+          if (clip.Contains({x, y})) {
+            ASSERT_EQ(clipped.At(x, y), whole.At(x, y)) << "at (" << x << "," << y << ")";
+            inside_ink += whole.At(x, y) != kBackground;
+          } else {
+            ASSERT_EQ(clipped.At(x, y), kBackground)
+                << "ink outside the clip at (" << x << "," << y << ")";
+          }
+        }
+      }
+      EXPECT_GT(inside_ink, 0) << "the clip should hold part of the text";
+    }
+    // Wholly outside the buffer, or with an empty clip: nothing, and no
+    // access outside the pixels (the sanitizers watch).
+    Buffer untouched(whole.width, whole.height);
+    text.Draw(untouched.View(), untouched.Whole(), {-500, 4}, "0, 0, 0", font, kInk);
+    text.Draw(untouched.View(), untouched.Whole(), {4, untouched.height}, "0, 0, 0", font, kInk);
+    text.Draw(untouched.View(), {5, 5, 5, 20}, {4, 4}, "0, 0, 0", font, kInk);
+    text.Draw(untouched.View(), {-40, -40, -20, -20}, {-30, -30}, "0, 0, 0", font, kInk);
+    EXPECT_FALSE(untouched.InkBox()) << "ink at " << Describe(*untouched.InkBox());
+  }
+}
+
+// The title's bold at each scale (and a fallback face's): Wine's Tahoma
+// Bold has Tahoma's own strokes, which must not make it look regular.
+TEST(X11TextTest, BoldHasMoreInkAndWiderStrokesThanRegular) {
+  std::vector<std::pair<FontDescription, FontDescription>> pairs;
+  for (const int dpi : kDpis) pairs.emplace_back(FormFont(dpi), FormFont(dpi, true));
+  pairs.emplace_back(MissingFace(), MissingFace(true));
+  TextRenderer text;
+  for (const auto& [regular_font, bold_font] : pairs) {
+    SCOPED_TRACE(Describe(bold_font));
+    Buffer regular(200, 60);
+    Buffer bold(200, 60);
+    text.Draw(regular.View(), regular.Whole(), {4, 4}, "Tintova", regular_font, kInk);
+    text.Draw(bold.View(), bold.Whole(), {4, 4}, "Tintova", bold_font, kInk);
+    EXPECT_GT(bold.TotalInk(), regular.TotalInk() * 6 / 5);
+    EXPECT_GT(bold.MeanRowRun(), regular.MeanRowRun() * 1.2);
+    EXPECT_GT(text.Extent("Tintova", bold_font).width, text.Extent("Tintova", regular_font).width);
+  }
+}
+
+// The faces, cells and advances that the Windows build gets under Wine from
+// Wine's own fonts (as GetTextExtentPoint32 reports them there): "MS Sans
+// Serif" in the cell whose character height is the largest not above the
+// one asked (or, for a positive height, whose cell is), made bold by a pixel
+// per character; Fixedsys in its 15-pixel cell; Tahoma with Windows' ascent
+// and descent and fully hinted advances.
+TEST(X11TextTest, FacesAndCellsOfEachScaleAreTheWindowsBuilds) {
+  if (!WindowsFacesInstalled()) GTEST_SKIP() << "Wine's fonts (package fonts-wine) are missing";
+  const auto sans = [](int height) {
+    return FontDescription{"MS Sans Serif", height, Charset::kDefault, false, false};
+  };
+  const struct {
+    FontDescription font;
+    const char* text;
+    Size extent;
+  } cases[] = {
+      {FormFont(96), "Drag! -> 0, 0, 0", {71, 13}},
+      {FormFont(96), "Tintova", {36, 13}},
+      {FormFont(96, true), "Tintova", {43, 13}},
+      {sans(-12), "0", {6, 13}},
+      {sans(-13), "0", {7, 16}},
+      {sans(-16), "0", {9, 20}},
+      {sans(-30), "0", {9, 20}},
+      {sans(16), "0", {7, 16}},
+      {sans(25), "0", {9, 20}},
+      {HexFont(96), "000000", {48, 15}},
+      {FormFont(120), "Drag! -> 0", {68, 17}},
+      {FormFont(120, true), "Tintova", {55, 17}},
+      {{"Tahoma", 17, Charset::kDefault, false, false}, "Tintova", {49, 17}},
+      {FormFont(192), "Drag! -> 0", {105, 27}},
+      {FormFont(192, true), "Tintova", {85, 27}},
+  };
+  TextRenderer text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.font) + " \"" + c.text + "\"");
+    const Size extent = text.Extent(c.text, c.font);
+    EXPECT_EQ(extent.width, c.extent.width);
+    EXPECT_EQ(extent.height, c.extent.height);
+  }
+}
+
+// The bitmap face is drawn as it is, without smoothing: the ink is the text
+// colour alone.
+TEST(X11TextTest, BitmapFaceDrawsInTheTextColourAlone) {
+  if (!WindowsFacesInstalled()) GTEST_SKIP() << "Wine's fonts (package fonts-wine) are missing";
+  TextRenderer text;
+  Buffer buffer(100, 20);
+  text.Draw(buffer.View(), buffer.Whole(), {4, 4}, "Drag! ->", FormFont(96), kInk);
+  int ink = 0;
+  for (const std::uint32_t p : buffer.pixels) {
+    if (p == kBackground) continue;
+    ASSERT_EQ(p, base::ToArgb(kInk));
+    ++ink;
+  }
+  EXPECT_GT(ink, 40);
+}
+
+TEST(X11TextTest, FixedPitchFallsBackToAMonospaceFace) {
+  TextRenderer text;
+  for (const int dpi : {120, 192}) {
+    const FontDescription font = HexFont(dpi);
+    SCOPED_TRACE(Describe(font));
+    const int narrow = text.Extent("iiii", font).width;
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(text.Extent("WWWW", font).width, narrow);
+    EXPECT_EQ(text.Extent("0123456789ABCDEF", font).width, narrow * 4);
+  }
+}
+
+TEST(X11TextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
+  TextRenderer text;
+  const FontDescription font = FormFont(120);
+  const int utf8 = text.Extent("\xC3\xA9t\xC3\xA9", font).width;  // "été" in UTF-8
+  EXPECT_EQ(text.Extent("\xE9t\xE9", font).width, utf8);          // and in Latin-1
+  EXPECT_GT(utf8, text.Extent("t", font).width);
+  // Cut and stray sequences draw something and read nothing past the text.
+  Buffer buffer(120, 40);
+  const std::string broken = "\xE2\x82 \xF0\x9F\x98 \x80\xFF";
+  text.Draw(buffer.View(), buffer.Whole(), {2, 2}, std::string_view(broken).substr(0, 2), font,
+            kInk);
+  text.Draw(buffer.View(), buffer.Whole(), {2, 2}, broken, font, kInk);
+  EXPECT_GT(text.Extent(broken, font).width, 0);
+}
+
+TEST(X11TextTest, ReleasedFontsDrawTheSameWhenMadeAgain) {
+  TextRenderer text;
+  Buffer before(120, 40);
+  Buffer after(120, 40);
+  text.Draw(before.View(), before.Whole(), {3, 3}, "Tintova", FormFont(144, true), kInk);
+  text.ReleaseFonts();
+  text.Draw(after.View(), after.Whole(), {3, 3}, "Tintova", FormFont(144, true), kInk);
+  EXPECT_EQ(after.pixels, before.pixels);
+}
+
+// The four title-button symbols at each scale: drawn, inside their cell,
+// which is as wide as high, and placed as the symbol font places them:
+// the cross, the question mark and the bullet centred both ways, the bar
+// low in the left half.
+TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
+  TextRenderer text;
+  for (const int dpi : kDpis) {
+    const FontDescription font = SymbolFont(dpi);
+    const int side = -font.height;
+    for (const char c : {'r', 's', '0', 'n'}) {
+      const std::string symbol(1, c);
+      SCOPED_TRACE(std::to_string(dpi) + " DPI, \"" + symbol + "\"");
+      EXPECT_EQ(text.Extent(symbol, font).width, side);
+      EXPECT_EQ(text.Extent(symbol, font).height, side);
+      const Point at{5, 7};
+      Buffer buffer(side + 10, side + 14);
+      text.Draw(buffer.View(), buffer.Whole(), at, symbol, font, kInk);
+      const auto ink = buffer.InkBox();
+      ASSERT_TRUE(ink) << "nothing drawn";
+      const Rect cell = Rect::FromSize(at.x, at.y, side, side);
+      EXPECT_EQ(ink->Intersect(cell), *ink) << "ink at " << Describe(*ink);
+      // Twice the offset of the ink's centre from the cell's centre.
+      const int off_x = (ink->left + ink->right) - (cell.left + cell.right);
+      const int off_y = (ink->top + ink->bottom) - (cell.top + cell.bottom);
+      if (c == '0') {
+        EXPECT_GE(ink->top - cell.top, side * 2 / 3) << "the bar is not low in the cell";
+        EXPECT_LE(ink->left - cell.left, side / 4);
+        EXPECT_LT(off_x, 0) << "the bar is not in the left half";
+        EXPECT_GE(ink->Width(), side / 2 - 1);
+      } else {
+        EXPECT_LE(std::abs(off_x), 1) << "not centred across: " << Describe(*ink);
+        EXPECT_LE(std::abs(off_y), 1) << "not centred down: " << Describe(*ink);
+        EXPECT_GE(ink->Height(), side / 2) << "too small: " << Describe(*ink);
+      }
+      if (c == 'r') {
+        // The cross is the same mirrored either way.
+        for (int y = ink->top; y < ink->bottom; ++y) {
+          for (int x = ink->left; x < ink->right; ++x) {
+            ASSERT_EQ(buffer.At(x, y), buffer.At(ink->left + ink->right - 1 - x, y));
+            ASSERT_EQ(buffer.At(x, y), buffer.At(x, ink->top + ink->bottom - 1 - y));
+          }
+        }
+      }
+    }
+    // Characters without a symbol take their cell and draw nothing; the
+    // face's name does not matter, the symbol character set does.
+    Buffer buffer(4 * side, 2 * side);
+    text.Draw(buffer.View(), buffer.Whole(), {2, 2}, "Z", font, kInk);
+    EXPECT_FALSE(buffer.InkBox());
+    EXPECT_EQ(text.Extent("Zr", font).width, 2 * side);
+    FontDescription renamed = font;
+    renamed.face = "Some Symbols";
+    Buffer marlett(4 * side, 2 * side);
+    Buffer other(4 * side, 2 * side);
+    text.Draw(marlett.View(), marlett.Whole(), {2, 2}, "rs0n", font, kInk);
+    text.Draw(other.View(), other.Whole(), {2, 2}, "rs0n", renamed, kInk);
+    EXPECT_EQ(other.pixels, marlett.pixels);
+  }
+}
+
+// Wine's defaults for the colours Tintova uses, as a fresh prefix's
+// user.reg records them ("Control Panel\\Colors"); with WINEPREFIX set, that
+// prefix's own values are compared instead.
+constexpr const char* kWineDefaultColors = R"("ActiveTitle"="50 150 250"
+"ButtonFace"="245 245 245"
+"ButtonHilight"="255 255 255"
+"ButtonShadow"="166 166 166"
+"InactiveTitle"="128 128 128"
+"InactiveTitleText"="200 200 200"
+"TitleText"="0 0 0"
+"WindowText"="0 0 0"
+)";
+
+std::map<std::string, ColorRef> ParseColors(std::istream& in) {
+  std::map<std::string, ColorRef> colors;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 2 || line[0] != '"') continue;
+    const auto name_end = line.find('"', 1);
+    const auto value_start = line.find("=\"", name_end);
+    if (name_end == std::string::npos || value_start == std::string::npos) continue;
+    std::istringstream value(line.substr(value_start + 2));
+    int r = 0, g = 0, b = 0;
+    if (value >> r >> g >> b) {
+      colors[line.substr(1, name_end - 1)] = base::Rgb(
+          static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+    }
+  }
+  return colors;
+}
+
+std::map<std::string, ColorRef> WineColors() {
+  if (const char* prefix = std::getenv("WINEPREFIX")) {
+    std::ifstream reg(std::string(prefix) + "/user.reg");
+    std::string line;
+    while (reg && std::getline(reg, line)) {
+      if (line.rfind("[Control Panel\\\\Colors]", 0) != 0) continue;
+      std::stringstream section;
+      while (std::getline(reg, line) && !line.empty()) section << line << '\n';
+      return ParseColors(section);
+    }
+  }
+  std::istringstream defaults(kWineDefaultColors);
+  return ParseColors(defaults);
+}
+
+TEST(X11PaletteTest, SystemColoursAreTheWindowsBuildsUnderWine) {
+  const auto wine = WineColors();
+  const struct {
+    SystemColor which;
+    const char* name;
+  } colors[] = {
+      {SystemColor::kActiveCaption, "ActiveTitle"},
+      {SystemColor::kInactiveCaption, "InactiveTitle"},
+      {SystemColor::kActiveCaptionText, "TitleText"},
+      {SystemColor::kInactiveCaptionText, "InactiveTitleText"},
+      {SystemColor::kWindowText, "WindowText"},
+      {SystemColor::kButtonFace, "ButtonFace"},
+      {SystemColor::kButtonShadow, "ButtonShadow"},
+      {SystemColor::kButtonHighlight, "ButtonHilight"},
+  };
+  for (const auto& c : colors) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(wine.count(c.name)) << "Wine's colours lack it";
+    EXPECT_EQ(SystemColorValue(c.which), wine.at(c.name));
+  }
+}
+
+}  // namespace
