@@ -96,7 +96,8 @@ void Picker::Rescale() {
 
 bool Picker::ScreenReadableOrSaid() {
   if (ScreenCanBeRead()) return true;
-  ShowMessage(kScreenUnreadable);
+  Application& application = *TheApplication();
+  application.ShowMessageBox(kScreenUnreadable, application.Title(), platform::BoxIcon::kError);
   return false;
 }
 

@@ -1,7 +1,7 @@
 // The clipboard copy, checked through X: a click on the hex button puts "#RRGGBB" of the colour
-// it shows on the clipboard, a press that is released off the button copies nothing, and a
-// clipboard that another program keeps open brings the error box and leaves the clipboard as
-// it was.
+// it shows on the clipboard, a press that is released off the button copies nothing, a clipboard
+// that another program keeps open brings the error box and leaves the clipboard as it was, and
+// the native program hands its copy to a clipboard manager as it exits.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -132,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReleaseOff>& release) { return release.param.name; });
 
 TEST_F(ClipboardTest, HeldClipboardBringsTheErrorBoxAndLeavesTheClipboardAsItWas) {
+  if (!UnderWine()) {
+    GTEST_SKIP() << "Windows-only: a Win32 program can hold the clipboard open so that a copy "
+                    "fails; X has no such lock, and a copy there cannot fail this way";
+  }
   ASSERT_TRUE(CopyGives("#000000"));
   ASSERT_TRUE(PickAt(kLeftPick, kLeftColour));
   watch_.Reset();
@@ -142,7 +146,7 @@ TEST_F(ClipboardTest, HeldClipboardBringsTheErrorBoxAndLeavesTheClipboardAsItWas
   const auto box = WaitForBox();
   ASSERT_TRUE(box) << "no error box showed";
   EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
-  EXPECT_EQ(MessageBoxFaults(ListWin32Windows(), {"System Error.  Code: 5.", true}), "");
+  EXPECT_EQ(BoxFaults(*box, {"System Error.  Code: 5.", true}), "");
 
   ASSERT_EQ(holder.LetGo(), kExitedWithZero) << "clipboard_holder.exe";
   EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the failed copy";
@@ -153,6 +157,53 @@ TEST_F(ClipboardTest, HeldClipboardBringsTheErrorBoxAndLeavesTheClipboardAsItWas
   TapKey(desktop_, "Return");
   ASSERT_TRUE(BoxesGo()) << "after Enter";
   EXPECT_TRUE(CopyGives("#1A2B3C")) << "after the error box closed";
+}
+
+// The copy after the program's end: natively the program owns the CLIPBOARD selection, which
+// goes with it unless a clipboard manager takes the text over as the program exits.
+class ClipboardAtExitTest : public ClipboardTest {
+ protected:
+  void SetUp() override {
+    if (UnderWine()) {
+      GTEST_SKIP() << "native only: under Wine the X clipboard belongs to Wine's desktop "
+                      "process, which outlives the program; the hand-over at exit is the native "
+                      "program's";
+    }
+    ClipboardTest::SetUp();
+  }
+
+  // Closes the program as a user does and waits for its end.
+  testing::AssertionResult CloseEndsTheProgram() {
+    desktop_.RequestClose(main_window_);
+    const auto status = program_->WaitForExit(std::chrono::seconds(10));
+    if (status == kExitedWithZero) return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure() << "after WM_DELETE_WINDOW the program ";
+    if (!status) return failure << "still runs";
+    return failure << "ended with " << *status;
+  }
+};
+
+TEST_F(ClipboardAtExitTest, ClipboardManagerKeepsTheCopyAfterTheProgramEnds) {
+  ClipboardManager manager;
+  ASSERT_TRUE(PickAt(kLeftPick, kLeftColour));
+  ASSERT_TRUE(CopyGives("#1A2B3C"));
+  ASSERT_TRUE(CloseEndsTheProgram());
+  EXPECT_TRUE(manager.Reports("saved #1A2B3C"));
+  EXPECT_EQ(ReadClipboard(), "#1A2B3C") << "after the program ended";
+}
+
+TEST_F(ClipboardAtExitTest, WithoutAClipboardManagerTheCopyEndsWithTheProgram) {
+  ASSERT_TRUE(CopyGives("#000000"));
+  ASSERT_TRUE(CloseEndsTheProgram());
+  EXPECT_EQ(ReadClipboard(), std::nullopt) << "after the program ended";
+}
+
+// A manager that never answers must not keep the program from ending: the hand-over is bounded.
+TEST_F(ClipboardAtExitTest, SilentClipboardManagerDoesNotKeepTheProgramRunning) {
+  ClipboardManager manager(ClipboardManager::Answers::kNever);
+  ASSERT_TRUE(CopyGives("#000000"));
+  ASSERT_TRUE(CloseEndsTheProgram());
+  EXPECT_TRUE(manager.Reports("asked")) << "the program did not offer the manager its copy";
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 # The tests at other display scales use prefixes of their own on the same X server: `desktop.sh
 # prefix` makes (once) and starts one, at the DPI in TINTOVA_TEST_DPI, and `desktop.sh prefix-stop`
 # ends its Wine processes. `desktop.sh prepare` only makes the prefix (once) and sets its scale,
-# for a program run by hand.
+# for a program run by hand. Native X11 programs take the scale from the X server instead:
+# `desktop.sh run COMMAND...` sets Xft.dpi in the root's resources to TINTOVA_TEST_DPI (at 96 DPI
+# it removes it, as on a bare X server), runs the command and removes it again.
 #
 # Environment: DISPLAY (e.g. :91), WINEPREFIX (unset: no Wine), TINTOVA_DESKTOP_DIR (a scratch
 # folder for pids and logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use
@@ -311,17 +313,40 @@ start_prefix() {
   log "ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX at ${TINTOVA_TEST_DPI:-96} DPI"
 }
 
+# Xft.dpi in the root's RESOURCE_MANAGER, where X11 programs read the display scale: the DPI in
+# TINTOVA_TEST_DPI, or unset at 96 DPI. Other resources stay as they are.
+set_x_scale() {
+  local dpi="${TINTOVA_TEST_DPI:-96}"
+  local others
+  others="$(xrdb -query | grep -v '^Xft\.dpi:' || true)"
+  # NOTE: xrdb runs its input through the C preprocessor unless told not to.
+  if [[ "$dpi" == 96 ]]; then
+    xrdb -nocpp -load <<<"$others"
+  else
+    printf '%s\nXft.dpi:\t%s\n' "$others" "$dpi" | xrdb -nocpp -load
+  fi
+}
+
 case "${1:-}" in
   start) start_desktop ;;
   stop) stop_desktop ;;
   prefix) start_prefix ;;
   prefix-stop) end_wine ;;
+  run)
+    shift
+    set_x_scale
+    status=0
+    "$@" || status=$?
+    # The desktop's next users (other test runs) find the scale of a bare X server.
+    TINTOVA_TEST_DPI=96 set_x_scale
+    exit "$status"
+    ;;
   prepare)
     : "${WINEPREFIX:?WINEPREFIX must name the private Wine prefix}"
     prepare_prefix
     ;;
   *)
-    echo "usage: $0 start|stop|prefix|prefix-stop|prepare" >&2
+    echo "usage: $0 start|stop|prefix|prefix-stop|prepare|run COMMAND..." >&2
     exit 2
     ;;
 esac

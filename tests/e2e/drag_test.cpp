@@ -167,7 +167,7 @@ TEST_P(MagnifierPressTest, SwatchTakesTheMagnifiedPixelAndTheMagnifierStays) {
     const Point p = Scaled(*press.in_view + Point{1, 1});
     in_view = Point{std::min(p.x - 1, last), std::min(p.y - 1, last)};
   } else {
-    const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
+    const Pixel text = ProgramSystemColors().Of(syscolor::kWindowText);
     for (int i = 0; i < before.width * before.height && !in_view; ++i) {
       if (before.pixels[i] == text) in_view = Point{i % before.width, i / before.width};
     }

@@ -45,7 +45,7 @@ void DragTest::SetUp() {
   pattern_.emplace(desktop_, kPatternBounds, first_);
   ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == first_; }))
       << "the test pattern did not show";
-  program_.emplace(desktop_, "tintova.exe");
+  program_.emplace(desktop_);
   const auto window = program_->WaitForWindow("Tintova");
   ASSERT_TRUE(window) << "no window titled Tintova appeared";
   main_window_ = window->id;
@@ -53,8 +53,8 @@ void DragTest::SetUp() {
       << "the swatch did not turn red at the start";
   // The magnifier may be painted after the swatch; a test that reads it first needs the
   // prompt there.
-  const Pixel face = PrefixSystemColors().Of(syscolor::kBtnFace);
-  const Pixel text = PrefixSystemColors().Of(syscolor::kWindowText);
+  const Pixel face = ProgramSystemColors().Of(syscolor::kBtnFace);
+  const Pixel text = ProgramSystemColors().Of(syscolor::kWindowText);
   ASSERT_TRUE(WaitFor([&] {
     const Image view = Magnifier();
     const auto has = [&](Pixel p) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -21,30 +22,6 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A file descriptor that this object owns.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
-  int get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
 
 struct Pipe {
   UniqueFd read;
@@ -96,7 +73,38 @@ void EndAllWineProcesses() {
   server.WaitForExit(std::chrono::seconds(10));
 }
 
+// The native Linux program under test: $TINTOVA_LINUX_PROGRAM.
+std::string LinuxProgramPath() {
+  const char* path = std::getenv("TINTOVA_LINUX_PROGRAM");
+  if (path == nullptr || *path == '\0') {
+    throw std::runtime_error("TINTOVA_LINUX_PROGRAM is not set: run the tests through ctest");
+  }
+  if (access(path, X_OK) != 0) throw std::runtime_error(std::string(path) + " cannot be run");
+  return path;
+}
+
+// Tintova's command line on the test's route.
+std::vector<std::string> TintovaCommand(std::vector<std::string> args) {
+  std::vector<std::string> argv =
+      UnderWine() ? std::vector<std::string>{"wine", WinBuildFile("tintova.exe")}
+                  : std::vector<std::string>{LinuxProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
 }  // namespace
+
+Route TestRoute() {
+  const char* value = std::getenv("TINTOVA_PROGRAM");
+  const std::string_view route = value != nullptr ? value : "";
+  if (route.empty() || route == "wine") return Route::kWine;
+  if (route == "native") return Route::kNative;
+  throw std::runtime_error("TINTOVA_PROGRAM is " + std::string(route) + ", not wine or native");
+}
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+}
 
 ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd) {
   const UniqueFd log = OpenWineLog();
@@ -216,8 +224,17 @@ std::string WinBuildFile(std::string_view name) {
   return path;
 }
 
+// The native program writes into the test's own output, where its faults (a sanitizer's report,
+// an X error) show beside the failing check.
+Program::Program(XDesktop& desktop, std::vector<std::string> args)
+    : desktop_(desktop),
+      wine_(UnderWine()),
+      instance_(wine_ ? "tintova.exe" : "tintova"),
+      process_(wine_ ? StartWine(TintovaCommand(std::move(args)))
+                     : ChildProcess(TintovaCommand(std::move(args)))) {}
+
 Program::Program(XDesktop& desktop, std::string_view exe_name, std::vector<std::string> args)
-    : desktop_(desktop), exe_name_(ToLower(BaseName(exe_name))), process_([&] {
+    : desktop_(desktop), wine_(true), instance_(ToLower(BaseName(exe_name))), process_([&] {
         std::vector<std::string> argv{"wine", WinBuildFile(exe_name)};
         argv.insert(argv.end(), args.begin(), args.end());
         return StartWine(argv);
@@ -233,14 +250,14 @@ Program::~Program() {
   if (process_.WaitForExit(std::chrono::seconds(3))) return;
   process_.Kill();
   process_.WaitForExit(std::chrono::seconds(10));
-  EndAllWineProcesses();
+  if (wine_) EndAllWineProcesses();
 }
 
 bool Program::Owns(const ClientWindow& window) const {
-  // NOTE: Wine sets _NET_WM_PID to the pid of the program's process; without it, WM_CLASS names
-  // the exe.
+  // NOTE: Wine and the native program set _NET_WM_PID to the pid of the program's process on
+  // their main windows; without it, WM_CLASS names the program.
   if (window.pid) return *window.pid == pid();
-  return ToLower(window.instance) == exe_name_;
+  return ToLower(window.instance) == instance_;
 }
 
 std::vector<ClientWindow> Program::Windows() {
@@ -269,12 +286,59 @@ std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
   return found;
 }
 
-std::string RunHelper(std::string_view exe_name, const std::vector<std::string>& args,
+std::string NativeHelperPath(std::string_view name) {
+  std::error_code failed;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) throw std::runtime_error("cannot tell where the test program lies");
+  const std::string path = (self.parent_path() / name).string();
+  if (access(path.c_str(), X_OK) != 0) {
+    throw std::runtime_error(path + " does not exist: the native helpers come with the X11 build");
+  }
+  return path;
+}
+
+BackgroundHelper::BackgroundHelper(std::string_view name, const std::vector<std::string>& args)
+    : process_([&] {
+        Pipe output = MakePipe();
+        std::vector<std::string> argv{NativeHelperPath(name)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess helper(argv, output.write.get());
+        output_ = std::move(output.read);
+        return helper;
+      }()) {}
+
+std::optional<std::string> BackgroundHelper::NextLine(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (const auto end = unread_.find('\n'); end != std::string::npos) {
+      std::string line = unread_.substr(0, end);
+      unread_.erase(0, end + 1);
+      return line;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{output_.get(), POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 20)));
+    if (polled <= 0) continue;
+    char buffer[1024];
+    const ssize_t count = read(output_.get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;  // it ended
+    unread_.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+std::string RunHelper(std::string_view name, const std::vector<std::string>& args,
                       std::chrono::milliseconds timeout) {
   Pipe output = MakePipe();
-  std::vector<std::string> argv{"wine", WinBuildFile(exe_name)};
+  const std::string exe_name = UnderWine() ? std::string(name) + ".exe" : std::string(name);
+  std::vector<std::string> argv = UnderWine()
+                                      ? std::vector<std::string>{"wine", WinBuildFile(exe_name)}
+                                      : std::vector<std::string>{NativeHelperPath(name)};
   argv.insert(argv.end(), args.begin(), args.end());
-  ChildProcess helper = StartWine(argv, output.write.get());
+  ChildProcess helper =
+      UnderWine() ? StartWine(argv, output.write.get()) : ChildProcess(argv, output.write.get());
   output.write.Reset();
 
   // NOTE: Wine services that the helper starts inherit its output too, so the pipe may stay
@@ -314,14 +378,14 @@ std::string RunHelper(std::string_view exe_name, const std::vector<std::string>&
 Pixel SystemColors::Of(int index) const {
   const auto found = colors_.find(index);
   if (found == colors_.end()) {
-    throw std::out_of_range("syscolors.exe did not report colour " + std::to_string(index));
+    throw std::out_of_range("syscolors did not report colour " + std::to_string(index));
   }
   return found->second;
 }
 
-const SystemColors& PrefixSystemColors() {
+const SystemColors& ProgramSystemColors() {
   static const SystemColors colors = [] {
-    std::istringstream lines(RunHelper("syscolors.exe"));
+    std::istringstream lines(RunHelper("syscolors"));
     std::map<int, Pixel> read;
     int index = 0;
     std::string hex;

@@ -1,5 +1,6 @@
-// Running Win32 programs of the mingw build under Wine for the end-to-end tests: tintova.exe
-// itself, and small helper exes that report what only Win32 can see.
+// Running the programs of the end-to-end tests: Tintova itself on the test's route (the Windows
+// exe under Wine, or the native Linux program), Win32 programs of the mingw build under Wine, and
+// the small helpers that report what only the program's own system can tell.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +18,15 @@
 
 namespace e2e {
 
-// The display scale of the test prefix: $TINTOVA_TEST_DPI, 96 when unset. Tintova lays itself
+// Which build of Tintova the tests run, from $TINTOVA_PROGRAM: "wine" (the default) runs
+// tintova.exe of the mingw build under Wine, "native" runs the Linux program named by
+// $TINTOVA_LINUX_PROGRAM. Checks that only one system has skip on the other, saying why.
+enum class Route { kWine, kNative };
+Route TestRoute();  // throws for a value it does not know
+inline bool UnderWine() { return TestRoute() == Route::kWine; }
+
+// The display scale of the test desktop (the Wine prefix's, or Xft.dpi for the native program):
+// $TINTOVA_TEST_DPI, 96 when unset. Tintova lays itself
 // out in pixels of a 96-DPI screen and scales each edge to the screen's DPI, rounded half up.
 int TestDpi();
 // A coordinate of the 96-DPI layout at the test scale, and a rectangle with each edge scaled.
@@ -55,6 +64,28 @@ Point PromptCell();
 Rect OnScreen(const Rect& part);
 Point OnScreen(Point p);
 }  // namespace layout
+
+// A file descriptor that this object owns.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+  int get() const { return fd_; }
+  void Reset();
+
+ private:
+  int fd_;
+};
 
 // How a process ended.
 struct ExitStatus {
@@ -102,12 +133,15 @@ std::string WinBuildFile(std::string_view name);
 // that it starts inherit its output and outlive it: they must hold no pipe of ours.
 ChildProcess StartWine(const std::vector<std::string>& argv, int stdout_fd = -1);
 
-// A Win32 program of the mingw build running under `wine` on the test display. `wine` runs the
-// program in its own process and passes its exit status through. At the end the program is asked
-// to close as a user would; only if it stays is it killed, together with the prefix's
-// wineserver.
+// A program on the test display: Tintova on the test's route, or a Win32 program of the mingw
+// build under `wine`, which runs the program in its own process and passes its exit status
+// through. At the end the program is asked to close as a user would; only if it stays is it
+// killed (under Wine together with the prefix's wineserver).
 class Program {
  public:
+  // Tintova, as the test's route runs it.
+  explicit Program(XDesktop& desktop, std::vector<std::string> args = {});
+  // A Win32 program of the mingw build under Wine, whatever the route.
   Program(XDesktop& desktop, std::string_view exe_name, std::vector<std::string> args = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -128,14 +162,35 @@ class Program {
 
  private:
   XDesktop& desktop_;
-  std::string exe_name_;
+  bool wine_;
+  std::string instance_;  // the WM_CLASS instance of its windows, in lower case
   ChildProcess process_;
 };
 
-// Runs a helper exe of the mingw build under Wine and returns what it printed on its standard
-// output; throws when it cannot be run, fails or does not finish within `timeout`.
-std::string RunHelper(std::string_view exe_name, const std::vector<std::string>& args = {},
+// Runs a helper of the test's route and returns what it printed on its standard output: under
+// Wine `name`.exe of the mingw build, natively the program `name` beside the test program. Throws
+// when it cannot be run, fails or does not finish within `timeout`.
+std::string RunHelper(std::string_view name, const std::vector<std::string>& args = {},
                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The path of a native helper program: it lies beside the test program.
+std::string NativeHelperPath(std::string_view name);
+
+// A native helper that runs beside the test and reports on its standard output, one line at a
+// time; it is killed when this object goes.
+class BackgroundHelper {
+ public:
+  explicit BackgroundHelper(std::string_view name, const std::vector<std::string>& args = {});
+  // Polls, for at most `timeout`, for the next line that it printed (without the line break);
+  // nothing when none came.
+  std::optional<std::string> NextLine(std::chrono::milliseconds timeout);
+  bool Running() { return process_.Running(); }
+
+ private:
+  UniqueFd output_;
+  ChildProcess process_;
+  std::string unread_;  // printed, not yet taken as a line
+};
 
 // System colour indexes, as GetSysColor numbers them (the ones syscolors.exe reports).
 namespace syscolor {
@@ -149,7 +204,8 @@ inline constexpr int kInactiveCaptionText = 19;
 inline constexpr int kBtnHighlight = 20;
 }  // namespace syscolor
 
-// The system colours of the test prefix, as syscolors.exe reports them.
+// The system colours that Tintova draws with on the test's route, as the syscolors helper
+// reports them: the Wine prefix's, or the native program's palette.
 class SystemColors {
  public:
   explicit SystemColors(std::map<int, Pixel> colors) : colors_(std::move(colors)) {}
@@ -159,7 +215,7 @@ class SystemColors {
   std::map<int, Pixel> colors_;
 };
 
-// Asks syscolors.exe once per test run.
-const SystemColors& PrefixSystemColors();
+// Asks the syscolors helper once per test run.
+const SystemColors& ProgramSystemColors();
 
 }  // namespace e2e

@@ -86,8 +86,8 @@ struct TextInk {
 };
 std::optional<TextInk> InkOf(const TextFont& font, const std::string& text) {
   std::istringstream out(
-      RunHelper("textink.exe", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
-                                font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
+      RunHelper("textink", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
+                            font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
   int left = 0, top = 0, right = 0, bottom = 0;
   long weight = 0;
   if (!(out >> left >> top >> right >> bottom >> weight)) return std::nullopt;
@@ -221,10 +221,10 @@ constexpr Rect kTitleText{1, 1, 62, 17};
 class StartUpTest : public testing::Test {
  protected:
   void SetUp() override {
-    colors_ = &PrefixSystemColors();
+    colors_ = &ProgramSystemColors();
     // Away from the window: a pointer resting on a control would bring up its hint.
     desktop_.MoveTo({5, 790});
-    program_.emplace(desktop_, "tintova.exe");
+    program_.emplace(desktop_);
     window_ = program_->WaitForWindow("Tintova");
     ASSERT_TRUE(window_) << "no window titled Tintova appeared";
     // The red swatch tells that the program has painted, so its start-up is over and every

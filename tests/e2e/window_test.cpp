@@ -1,8 +1,9 @@
-// Tintova's window as a user handles it, checked through X and, for message boxes, through
-// Win32: the title drag, Stay Topmost, the title's colours as the activation comes and goes,
-// the About box, Minimize and Close.
+// Tintova's window as a user handles it, checked through X and, for message boxes under Wine,
+// through Win32: the title drag, Stay Topmost, the title's colours as the activation comes and
+// goes, the About box, Minimize and Close.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,11 @@ class WindowTest : public TintovaTest {
     const Point from = OnScreen(in_window);
     if (auto moved = MovePointerTo(from); !moved) return moved;
     held_.emplace(desktop_.Press());
+    // NOTE: the native program asks the window manager for the move at the first motion after
+    // the press, so that a click moves nothing.
+    if (!UnderWine()) {
+      if (auto moved = MovePointerTo(from + Point{1, 0}); !moved) return moved;
+    }
     if (auto moved = MovePointerTo(from + by); !moved) return moved;
     return WindowComesTo(layout::Window().Offset(by));
   }
@@ -124,7 +130,7 @@ TEST_P(StillGripTest, DragLeavesTheWindowInPlace) {
   const StillGrip& grip = GetParam();
   const Point at = Scaled(grip.at);
   const Point face = Scaled(grip.face);
-  const Pixel changed = PrefixSystemColors().Of(grip.face_colour);
+  const Pixel changed = ProgramSystemColors().Of(grip.face_colour);
   ASSERT_TRUE(MovePointerTo(OnScreen(at)));
   ASSERT_NE(PixelAt(face), changed) << "before the press";
   HeldButton held = desktop_.Press();
@@ -197,8 +203,8 @@ TEST_F(WindowTest, ModalBoxTakesTheTopmostWindowOutOfTheTopmostBandWhileItShows)
 }
 
 TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
-  const Pixel active = PrefixSystemColors().Of(syscolor::kActiveCaption);
-  const Pixel inactive = PrefixSystemColors().Of(syscolor::kInactiveCaption);
+  const Pixel active = ProgramSystemColors().Of(syscolor::kActiveCaption);
+  const Pixel inactive = ProgramSystemColors().Of(syscolor::kInactiveCaption);
   ASSERT_NE(active, inactive) << "the prefix's colours cannot tell the two apart";
   ASSERT_TRUE(Activates(main_window_, "the program's window"));
   EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active at the start"));
@@ -212,24 +218,28 @@ TEST_F(WindowTest, TitleShowsTheActiveCaptionColourOnlyWhileTheWindowIsActive) {
   EXPECT_TRUE(PixelBecomes(parts::TitleBackground(), active, "active again"));
 }
 
+// While the box shows, the main window takes no input: a click on Stay Topmost does nothing, and
+// once the box is gone a click there works again.
 TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
   ASSERT_TRUE(Click(
       parts::AboutButton().Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
   const auto box = WaitForBox();
   ASSERT_TRUE(box) << "no About box showed";
   EXPECT_EQ(TransientFor(desktop_, box->id), main_window_) << "the box is not the program's";
-  EXPECT_EQ(MessageBoxFaults(ListWin32Windows(), {"Tintova v1.0", false}), "");
+  EXPECT_EQ(BoxFaults(*box, {"Tintova v1.0", false}), "");
 
+  ASSERT_TRUE(MovePointerTo(OnScreen(parts::TopmostButton().Center())));
+  desktop_.Press().Release();
+  ASSERT_TRUE(MovePointerTo(kRestingPoint));
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
       << "the About box is not active, so Enter cannot reach it";
   TapKey(desktop_, "Return");
   ASSERT_TRUE(BoxesGo()) << "after Enter";
   EXPECT_TRUE(program_->Running());
-  for (const auto& window : ListWin32Windows()) {
-    if (window.text == "Tintova") {
-      EXPECT_FALSE(window.Disabled()) << "the main window stays disabled after the box";
-    }
-  }
+  EXPECT_FALSE(MainWindowHas(kAbove)) << "a click on Stay Topmost went through the box";
+  EXPECT_TRUE(Click(
+      parts::TopmostButton().Center(), [&] { return MainWindowHas(kAbove); },
+      "Stay Topmost does not work after the box"));
 }
 
 TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
@@ -270,6 +280,46 @@ TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
   const auto status = program_->WaitForExit(10s);
   ASSERT_TRUE(status) << "the program still runs after the Close button";
   EXPECT_EQ(*status, kExitedWithZero);
+}
+
+// The session that the program is started in says Wayland: its X server is then Xwayland, whose
+// screen cannot be read. The program says so in a box instead of showing a black magnifier, and
+// runs on.
+class WaylandSessionTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (UnderWine()) {
+      GTEST_SKIP() << "native only: under Wine the screen is read through Wine's own X11 "
+                      "driver; the message about a Wayland session is the native program's";
+    }
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if (session != nullptr) session_ = session;
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (session_) {
+      setenv("XDG_SESSION_TYPE", session_->c_str(), 1);
+    } else {
+      unsetenv("XDG_SESSION_TYPE");
+    }
+  }
+
+  std::optional<std::string> session_;  // as the test found it
+};
+
+TEST_F(WaylandSessionTest, SaysTheScreenCannotBeReadAndRunsOn) {
+  // A press that would pick: the swatch.
+  ASSERT_TRUE(MovePointerTo(OnScreen(layout::Swatch()).Center()));
+  { const auto pressed = desktop_.Press(); }
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no message box showed";
+  EXPECT_EQ(BoxFaults(*box, {"Tintova cannot read the screen", true}), "");
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the box is not active, so Enter cannot reach it";
+  TapKey(desktop_, "Return");
+  ASSERT_TRUE(BoxesGo()) << "after Enter";
+  EXPECT_TRUE(program_->Running());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,34 +19,6 @@ namespace e2e {
 namespace {
 
 Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
-
-// A file descriptor that this object owns.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Where Wine's processes write: the desktop's log, or nowhere.
-// NOTE: Wine processes that a helper may start inherit its output and outlive the test; ctest
-// waits for every holder of its pipes, so the helper must not get them.
-int OpenWineLog() {
-  const char* dir = std::getenv("TINTOVA_DESKTOP_DIR");
-  if (dir != nullptr && *dir != '\0') {
-    const std::string path = std::string(dir) + "/wine.log";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) return fd;
-  }
-  return open("/dev/null", O_WRONLY | O_CLOEXEC);
-}
 
 // The Windows path under Wine of a path of this machine (drive Z: is the root).
 std::string WinePath(const std::string& path) {
@@ -217,10 +190,8 @@ ClipboardHolder::ScratchFolder::~ScratchFolder() {
 
 ClipboardHolder::ClipboardHolder() {
   const std::string ready = folder_.path() + "/ready";
-  const OwnedFd log(OpenWineLog());
-  process_.emplace(std::vector<std::string>{"wine", WinBuildFile("clipboard_holder.exe"),
-                                            WinePath(ready), WinePath(folder_.path() + "/stop")},
-                   log.get(), log.get());
+  process_.emplace(StartWine({"wine", WinBuildFile("clipboard_holder.exe"), WinePath(ready),
+                              WinePath(folder_.path() + "/stop")}));
   WaitFor([&] { return std::filesystem::exists(ready) || !process_->Running(); },
           std::chrono::seconds(20));
   if (!std::filesystem::exists(ready)) {
@@ -243,10 +214,38 @@ ClipboardHolder::~ClipboardHolder() {
 
 std::optional<ExitStatus> ClipboardHolder::LetGo() {
   if (process_->Running()) {
-    const OwnedFd stop(
+    const UniqueFd stop(
         open((folder_.path() + "/stop").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   }
   return process_->WaitForExit(std::chrono::seconds(10));
+}
+
+ClipboardManager::ClipboardManager(Answers answers)
+    : helper_("clipboard_manager", answers == Answers::kSaves
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"--silent"}) {
+  if (helper_.NextLine(std::chrono::seconds(10)) != "ready") {
+    throw std::runtime_error("clipboard_manager did not take CLIPBOARD_MANAGER");
+  }
+}
+
+testing::AssertionResult ClipboardManager::Reports(std::string_view line,
+                                                   std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (std::find(lines_.begin(), lines_.end(), line) != lines_.end()) {
+      return testing::AssertionSuccess();
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    auto next = left.count() > 0 ? helper_.NextLine(left) : std::nullopt;
+    if (!next) break;
+    lines_.push_back(std::move(*next));
+  }
+  auto failure = testing::AssertionFailure()
+                 << "the clipboard manager did not report \"" << line << "\"; it reported:";
+  for (const auto& seen : lines_) failure << " \"" << seen << "\"";
+  return failure;
 }
 
 std::vector<Win32Window> ParseWinList(std::string_view output) {
@@ -281,7 +280,7 @@ std::vector<Win32Window> ParseWinList(std::string_view output) {
   return windows;
 }
 
-std::vector<Win32Window> ListWin32Windows() { return ParseWinList(RunHelper("winlist.exe")); }
+std::vector<Win32Window> ListWin32Windows() { return ParseWinList(RunHelper("winlist")); }
 
 std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const MessageBoxLook& look) {
   constexpr std::string_view kDialogClass = "#32770";
@@ -328,6 +327,45 @@ std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const Mess
   return faults.str();
 }
 
+namespace {
+
+// A text as the native program draws it in the message font on the button face, cropped to its
+// ink (the textink helper draws it).
+Image MessageInk(std::string_view text) {
+  const auto hex = [](Pixel p) { return RgbText(p).substr(1); };
+  const SystemColors& colors = ProgramSystemColors();
+  std::istringstream out(RunHelper(
+      "textink", {"Tahoma", std::to_string(-Scaled(11)), "0", "0", "1", std::string(text),
+                  hex(colors.Of(syscolor::kBtnFace)), hex(colors.Of(syscolor::kWindowText))}));
+  int width = 0;
+  int height = 0;
+  if (!(out >> width >> height)) throw std::runtime_error("textink drew no ink");
+  Image ink(width, height);
+  std::string pixel;
+  for (Pixel& p : ink.pixels) {
+    if (!(out >> pixel)) throw std::runtime_error("textink printed too few pixels");
+    p = static_cast<Pixel>(std::stoul(pixel, nullptr, 16));
+  }
+  return ink;
+}
+
+}  // namespace
+
+std::string ShownBoxFaults(XDesktop& desktop, XWindowId box, const MessageBoxLook& look) {
+  const auto bounds = desktop.BoundsOf(box);
+  if (!bounds) return " the box is gone;";
+  const Image shown = desktop.Grab(*bounds);
+  std::ostringstream faults;
+  for (const std::string_view text : {look.text_start, std::string_view("OK")}) {
+    if (!Find(shown, MessageInk(text))) faults << " " << Quoted(text) << " does not show;";
+  }
+  const bool colourful = std::any_of(shown.pixels.begin(), shown.pixels.end(), [](Pixel p) {
+    return std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)}) > 64;
+  });
+  if (colourful != look.icon) faults << (colourful ? " an icon shows;" : " no icon shows;");
+  return faults.str();
+}
+
 testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, const Rect& swatch,
                                      const Image& view, Pixel colour,
                                      std::chrono::milliseconds timeout) {
@@ -354,7 +392,7 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
 testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex) {
   if (auto moved = MovePointerTo(desktop, hex.Center()); !moved) return moved;
   // The raised face's top edge: the button's right column lies outside its panel.
-  const Pixel light = PrefixSystemColors().Of(syscolor::kBtnHighlight);
+  const Pixel light = ProgramSystemColors().Of(syscolor::kBtnHighlight);
   if (WaitFor([&] {
         return desktop.PixelAt(hex.Origin()) == light &&
                desktop.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
@@ -387,7 +425,7 @@ testing::AssertionResult PressOnSwatch(XDesktop& desktop, Point swatch,
 
 void TintovaTest::SetUp() {
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
-  program_.emplace(desktop_, "tintova.exe");
+  program_.emplace(desktop_);
   const auto window = program_->WaitForWindow("Tintova");
   ASSERT_TRUE(window) << "no window titled Tintova appeared";
   main_window_ = window->id;
@@ -451,6 +489,13 @@ testing::AssertionResult TintovaTest::BoxesGo() {
   std::size_t count = 0;
   if (WaitFor([&] { return (count = Boxes().size()) == 0; })) return testing::AssertionSuccess();
   return testing::AssertionFailure() << count << " message boxes still show";
+}
+
+std::string TintovaTest::BoxFaults(const ClientWindow& box, const MessageBoxLook& look) {
+  if (UnderWine()) return MessageBoxFaults(ListWin32Windows(), look);
+  std::string faults;
+  WaitFor([&] { return (faults = ShownBoxFaults(desktop_, box.id, look)).empty(); });
+  return faults;
 }
 
 testing::AssertionResult TintovaTest::PixelBecomes(Point in_window, Pixel colour,

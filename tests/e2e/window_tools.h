@@ -138,6 +138,24 @@ class ClipboardHolder {
   std::optional<ChildProcess> process_;  // ends before the folder goes
 };
 
+// A clipboard manager of the test's own (the native helper clipboard_manager), as desktops run
+// one: it owns CLIPBOARD_MANAGER while this object lives and, unless it is silent, keeps the
+// clipboard text of a program that hands it over as it exits.
+class ClipboardManager {
+ public:
+  enum class Answers { kSaves, kNever };
+  // Throws when the helper does not own CLIPBOARD_MANAGER within seconds.
+  explicit ClipboardManager(Answers answers = Answers::kSaves);
+  // Polls, for at most `timeout`, for one of its reports: "asked" when a program asked it to keep
+  // the clipboard, "saved TEXT" once it owns CLIPBOARD with the text.
+  testing::AssertionResult Reports(std::string_view line,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  BackgroundHelper helper_;
+  std::vector<std::string> lines_;  // its reports so far
+};
+
 // A control of a dialog box as winlist.exe reports it.
 struct Win32Control {
   std::string class_name;
@@ -176,6 +194,11 @@ struct MessageBoxLook {
 // icon or none, and one button, OK. Empty when there are none.
 std::string MessageBoxFaults(const std::vector<Win32Window>& windows, const MessageBoxLook& look);
 
+// Faults of a message box of the native program as the X screen shows it: the start of its text
+// and the caption "OK" in the message font (as the textink helper draws them), and an icon or none
+// (the only colourful part of a box). Empty when there are none.
+std::string ShownBoxFaults(XDesktop& desktop, XWindowId box, const MessageBoxLook& look);
+
 // Tintova started afresh for each test, with the pointer at rest and the window painted.
 class TintovaTest : public testing::Test {
  protected:
@@ -205,6 +228,10 @@ class TintovaTest : public testing::Test {
   std::optional<ClientWindow> WaitForBox();
   // Polls until the program shows no message box.
   testing::AssertionResult BoxesGo();
+  // Faults of the program's one message box against `look`: under Wine as Win32 sees the box
+  // (MessageBoxFaults), natively as the X screen shows it, once it has been painted
+  // (ShownBoxFaults). Empty when there are none.
+  std::string BoxFaults(const ClientWindow& box, const MessageBoxLook& look);
 
   Image Grab(const Rect& in_window) { return desktop_.Grab(layout::OnScreen(in_window)); }
   Pixel PixelAt(Point in_window) { return desktop_.PixelAt(layout::OnScreen(in_window)); }

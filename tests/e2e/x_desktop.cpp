@@ -184,6 +184,19 @@ std::string DescribeDifference(const Image& actual, const Image& expected) {
   return std::to_string(count) + " pixels differ:" + out.str();
 }
 
+std::optional<Point> Find(const Image& image, const Image& part) {
+  for (int y = 0; y + part.height <= image.height; ++y) {
+    for (int x = 0; x + part.width <= image.width; ++x) {
+      bool fits = true;
+      for (int v = 0; v < part.height && fits; ++v) {
+        for (int u = 0; u < part.width && fits; ++u) fits = image.At(x + u, y + v) == part.At(u, v);
+      }
+      if (fits) return Point{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 bool ClientWindow::HasState(std::string_view state) const {
   for (const auto& s : states) {
     if (s == state) return true;
@@ -379,6 +392,24 @@ std::vector<ClientWindow> XDesktop::ClientWindows() {
   return windows;
 }
 
+std::vector<XWindowId> XDesktop::ShownTopLevels() {
+  Display* d = display();
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return {};
+  const XMemory<Window> owned(children);
+  std::vector<XWindowId> shown;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    const bool alive =
+        WithoutXErrors(d, [&] { XGetWindowAttributes(d, children[i], &attributes); });
+    if (alive && attributes.map_state == IsViewable) shown.push_back(children[i]);
+  }
+  return shown;
+}
+
 std::optional<Rect> XDesktop::BoundsOf(XWindowId window) {
   Display* d = display();
   Window geometry_root = None;
@@ -503,13 +534,14 @@ void PatternWindow::Show(const Image& image) {
   XSync(d, False);
 }
 
-std::optional<std::string> ReadClipboard() {
+std::optional<std::string> CommandOutput(const std::string& command) {
   struct ClosePipe {
     void operator()(FILE* pipe) const { pclose(pipe); }
   };
-  // NOTE: xclip waits for the owner to answer; `timeout` bounds a stalled owner.
+  // NOTE: `timeout` bounds a command that waits for a stalled X client (xclip for the owner of
+  // the selection).
   std::unique_ptr<FILE, ClosePipe> pipe(
-      popen("timeout 5 xclip -o -selection clipboard 2>/dev/null", "r"));
+      popen(("timeout 5 " + command + " 2>/dev/null").c_str(), "r"));
   if (!pipe) return std::nullopt;
   std::string text;
   char buffer[4096];
@@ -518,6 +550,10 @@ std::optional<std::string> ReadClipboard() {
   const int status = pclose(pipe.release());
   if (status != 0) return std::nullopt;
   return text;
+}
+
+std::optional<std::string> ReadClipboard() {
+  return CommandOutput("xclip -o -selection clipboard");
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -91,6 +91,9 @@ inline void PrintTo(const Image& image, std::ostream* out) {
 // Where two images differ, for a failure message: the first few pixels and the count.
 std::string DescribeDifference(const Image& actual, const Image& expected);
 
+// Where `part` shows in `image`, pixel for pixel (its top-left corner), if it does.
+std::optional<Point> Find(const Image& image, const Image& part);
+
 // The X cursor as XFixes reports it.
 struct CursorImage {
   Image argb;
@@ -187,6 +190,9 @@ class XDesktop {
   CursorImage Cursor();
 
   std::vector<ClientWindow> ClientWindows();
+  // The children of the root that show (are viewable), bottom to top: the window manager's
+  // frames and the windows that it does not manage, such as tips.
+  std::vector<XWindowId> ShownTopLevels();
   // A window's client area on the root, or nothing when the window is gone.
   std::optional<Rect> BoundsOf(XWindowId window);
   std::optional<FrameExtents> FrameExtentsOf(XWindowId window);
@@ -218,6 +224,10 @@ class PatternWindow {
   Rect bounds_;
   XWindowId window_ = 0;
 };
+
+// What a shell command prints on its standard output, bounded to a few seconds; nothing when it
+// fails or does not finish.
+std::optional<std::string> CommandOutput(const std::string& command);
 
 // The text in the CLIPBOARD selection as `xclip -o -selection clipboard` reads it; nothing when
 // xclip fails (for instance because no one owns the selection).

@@ -150,6 +150,7 @@ TEST_F(FaultTest, UnreadableScreenSaysWhyAtEachPressAndPicksNothing) {
     sim.Release();
     ASSERT_EQ(sim.Boxes().size(), boxes + 1);
     EXPECT_EQ(sim.Boxes().back().text, tintova::kScreenUnreadable);
+    EXPECT_EQ(sim.Boxes().back().icon, platform::BoxIcon::kError);
     EXPECT_FALSE(sim.Boxes().back().capture_held);
     EXPECT_FALSE(form().picker().Dragging());
     EXPECT_EQ(sim.CaptureOwner(), nullptr);

@@ -279,8 +279,11 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
 
 void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   if (title_move_.window != nullptr) {
-    ContinueTitleMove(event);
-    return;
+    if (!(title_move_.by_window_manager && (event.state & Button1Mask) == 0)) {
+      ContinueTitleMove(event);
+      return;
+    }
+    EndTitleMove();
   }
   const Point client{event.x, event.y};
   const Rect bounds = window.Bounds();

@@ -1,6 +1,7 @@
 // The drag pick on a desktop with two monitors in an L (tests/e2e/desktop.sh, layout
 // `two-monitors`): the primary at (0,0)-(1024,768) and a second one at (-1024,-300)-(0,468) in
-// Wine's coordinates, X's being Wine's plus (1024, 300). Two parts of the X screen show on no
+// the program's coordinates (Wine's, and the native program's alike, count from the primary's
+// corner), X's being the program's plus (1024, 300). Two parts of the X screen show on no
 // monitor: the gap above the primary and the gap below the second. Test patterns of our own
 // cover the second monitor, both gaps and the primary's edges next to them, every X pixel in a
 // colour of its own; the magnifier must show the pattern where a monitor shows it and black in
@@ -23,21 +24,21 @@
 namespace e2e {
 namespace {
 
-// Where Wine's (0, 0), the primary monitor's top-left corner, lies on the X screen.
-constexpr Point kWineOrigin{1024, 300};
+// Where the program's (0, 0), the primary monitor's top-left corner, lies on the X screen.
+constexpr Point kProgramOrigin{1024, 300};
 
-constexpr Point ToX(Point wine) { return wine + kWineOrigin; }
-constexpr Rect ToX(const Rect& wine) { return wine.Offset(kWineOrigin); }
+constexpr Point ToX(Point at) { return at + kProgramOrigin; }
+constexpr Rect ToX(const Rect& area) { return area.Offset(kProgramOrigin); }
 
-// The monitors as Wine reports them, primary first.
+// The monitors in the program's coordinates, primary first.
 using Monitors = std::vector<Rect>;
 constexpr Rect kPrimary{0, 0, 1024, 768};
 constexpr Rect kSecond{-1024, -300, 1024, 768};
 const Monitors kTwoMonitors{kPrimary, kSecond};
 
-bool OnAMonitor(Point wine, const Monitors& monitors) {
+bool OnAMonitor(Point at, const Monitors& monitors) {
   return std::any_of(monitors.begin(), monitors.end(),
-                     [&](const Rect& m) { return m.Contains(wine); });
+                     [&](const Rect& m) { return m.Contains(at); });
 }
 
 // monitors.exe's lines for a layout.
@@ -49,12 +50,43 @@ std::string MonitorLines(const Monitors& monitors) {
   return lines.str();
 }
 
-// The monitors as Wine's programs see them now, in monitors.exe's lines, or why it could not
-// tell. NOTE: while Wine's desktop process rewrites its list of display devices (as it starts, or
-// after a change of monitors), a program's enumeration can fail; callers poll.
-std::string WineMonitorLines() {
+// The monitors as XRandR lists them now (`xrandr --listmonitors`, where the native program reads
+// them), in monitors.exe's lines, or why it could not tell.
+std::string XrandrMonitorLines() {
+  const auto listed = CommandOutput("xrandr --listmonitors");
+  if (!listed) return "xrandr --listmonitors failed\n";
+  std::istringstream lines(*listed);
+  std::string line;
+  std::getline(lines, line);  // "Monitors: N"
+  Monitors monitors;
+  Point primary;
+  while (std::getline(lines, line)) {
+    // " 0: +*DUMMY0 1024/271x768/203+1024+300  DUMMY0": '*' marks the primary.
+    int width = 0, height = 0, x = 0, y = 0;
+    const auto geometry = line.find_first_of("0123456789", line.find(' ', line.find(':') + 2));
+    if (geometry == std::string::npos ||
+        std::sscanf(line.c_str() + geometry, "%d/%*dx%d/%*d+%d+%d", &width, &height, &x, &y) != 4) {
+      return "xrandr listed \"" + line + "\"\n";
+    }
+    const Rect monitor{x, y, width, height};
+    if (line.find('*') < geometry) {
+      primary = monitor.Origin();
+      monitors.insert(monitors.begin(), monitor);
+    } else {
+      monitors.push_back(monitor);
+    }
+  }
+  for (Rect& m : monitors) m = m.Offset({-primary.x, -primary.y});
+  return MonitorLines(monitors);
+}
+
+// The monitors as the program sees them now, in monitors.exe's lines, or why it could not tell.
+// NOTE: while Wine's desktop process rewrites its list of display devices (as it starts, or after a
+// change of monitors), a program's enumeration can fail; callers poll.
+std::string ProgramMonitorLines() {
+  if (!UnderWine()) return XrandrMonitorLines();
   try {
-    std::string text = RunHelper("monitors.exe");
+    std::string text = RunHelper("monitors");
     std::erase(text, '\r');  // a Win32 program's text output ends its lines with CR LF
     return text;
   } catch (const std::runtime_error& failure) {
@@ -62,14 +94,16 @@ std::string WineMonitorLines() {
   }
 }
 
-// Polls until Wine's programs see `monitors`.
-testing::AssertionResult WineSees(const Monitors& monitors) {
+// Polls until the program's system shows `monitors`.
+testing::AssertionResult ProgramSees(const Monitors& monitors) {
   const std::string expected = MonitorLines(monitors);
   std::string seen;
-  if (WaitFor([&] { return (seen = WineMonitorLines()) == expected; })) {
+  if (WaitFor([&] { return (seen = ProgramMonitorLines()) == expected; })) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "Wine sees the monitors\n" << seen << "not\n" << expected;
+  return testing::AssertionFailure() << "the program's system shows the monitors\n"
+                                     << seen << "not\n"
+                                     << expected;
 }
 
 // The colour of every X pixel in the patterns: its own, never black.
@@ -95,11 +129,11 @@ const Rect kPatternAreas[] = {
     {1024, 340, 80, 728},
 };
 
-// What the program reads at the Wine pixel `wine`: the pattern where a monitor shows it, black
+// What the program reads at its pixel `at`: the pattern where a monitor shows it, black
 // elsewhere. The view shows the N x N of these around the pick (12 and 5 at 96 DPI), each as a
 // 4 x 4 block (MagnifiedAround).
-Pixel SeenAt(Point wine, const Monitors& monitors) {
-  return OnAMonitor(wine, monitors) ? PatternColour(ToX(wine)) : 0;
+Pixel SeenAt(Point at, const Monitors& monitors) {
+  return OnAMonitor(at, monitors) ? PatternColour(ToX(at)) : 0;
 }
 
 class TwoMonitorPickTest : public testing::Test {
@@ -109,7 +143,7 @@ class TwoMonitorPickTest : public testing::Test {
   static constexpr Point kRestingPoint = ToX(Point{900, 700});
 
   void SetUp() override {
-    ASSERT_TRUE(WineSees(kTwoMonitors)) << "on this desktop";
+    ASSERT_TRUE(ProgramSees(kTwoMonitors)) << "on this desktop";
     ASSERT_TRUE(MovePointerTo(kRestingPoint));
     for (const Rect& area : kPatternAreas) {
       const Image image = PatternOver(area);
@@ -117,7 +151,7 @@ class TwoMonitorPickTest : public testing::Test {
       ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(area) == image; }))
           << "the test pattern at " << area << " did not show";
     }
-    program_.emplace(desktop_, "tintova.exe");
+    program_.emplace(desktop_);
     ASSERT_TRUE(program_->WaitForWindow("Tintova")) << "no window titled Tintova appeared";
     ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
         << "the swatch did not turn red at the start";
@@ -134,17 +168,16 @@ class TwoMonitorPickTest : public testing::Test {
     return e2e::PointerComesTo(desktop_, x_point, why);
   }
 
-  // Polls, for at most `timeout`, until the magnifier and the swatch show the pick at `wine`.
+  // Polls, for at most `timeout`, until the magnifier and the swatch show the pick at `at`.
   testing::AssertionResult ShowsSampleAt(
-      Point wine, const Monitors& monitors = kTwoMonitors,
+      Point at, const Monitors& monitors = kTwoMonitors,
       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    if (auto shown =
-            SampleShows(desktop_, ToX(layout::OnScreen(layout::MagnifierView())),
-                        ToX(layout::OnScreen(layout::SwatchInterior())),
-                        MagnifiedAround(wine, [&](Point p) { return SeenAt(p, monitors); }),
-                        PatternColour(ToX(wine)), timeout);
+    if (auto shown = SampleShows(desktop_, ToX(layout::OnScreen(layout::MagnifierView())),
+                                 ToX(layout::OnScreen(layout::SwatchInterior())),
+                                 MagnifiedAround(at, [&](Point p) { return SeenAt(p, monitors); }),
+                                 PatternColour(ToX(at)), timeout);
         !shown) {
-      return testing::AssertionFailure() << "sampling at Wine " << wine << ":" << shown.message();
+      return testing::AssertionFailure() << "sampling at " << at << ":" << shown.message();
     }
     return testing::AssertionSuccess();
   }
@@ -160,11 +193,11 @@ class TwoMonitorPickTest : public testing::Test {
     held_.reset();
   }
 
-  // One whole drag from the swatch to `wine` and back.
-  testing::AssertionResult PickAt(Point wine) {
+  // One whole drag from the swatch to `at` and back.
+  testing::AssertionResult PickAt(Point at) {
     if (auto pressed = PressOnSwatch(); !pressed) return pressed;
-    if (auto moved = MovePointerTo(ToX(wine)); !moved) return moved;
-    if (auto sampled = ShowsSampleAt(wine); !sampled) return sampled;
+    if (auto moved = MovePointerTo(ToX(at)); !moved) return moved;
+    if (auto sampled = ShowsSampleAt(at); !sampled) return sampled;
     Release();
     return PointerComesTo(kSwatchCentre, "after the release");
   }
@@ -177,7 +210,7 @@ class TwoMonitorPickTest : public testing::Test {
 
 struct PickPoint {
   const char* name;
-  Point wine;
+  Point at;  // in the program's coordinates
 };
 
 void PrintTo(const PickPoint& point, std::ostream* out) { *out << point.name; }
@@ -186,7 +219,7 @@ class TwoMonitorPickAtTest : public TwoMonitorPickTest,
                              public testing::WithParamInterface<PickPoint> {};
 
 TEST_P(TwoMonitorPickAtTest, MagnifiesWhatTheMonitorsShowWithBlackGapsAndReturnsThePointer) {
-  EXPECT_TRUE(PickAt(GetParam().wine));
+  EXPECT_TRUE(PickAt(GetParam().at));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +244,7 @@ class TwoMonitorNextPressTest : public TwoMonitorPickTest,
                                 public testing::WithParamInterface<PickPoint> {};
 
 TEST_P(TwoMonitorNextPressTest, JumpsExactlyToTheNegativePickAndSamplesIt) {
-  const Point pick = GetParam().wine;
+  const Point pick = GetParam().at;
   ASSERT_TRUE(PickAt(pick));
   ASSERT_TRUE(MovePointerTo(kSwatchCentre));
   held_.emplace(desktop_.Press());
@@ -231,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Points, TwoMonitorNextPressTest,
                            return point.param.name;
                          });
 
-// The second monitor shrunk to 800 x 600 in place: Wine's virtual screen keeps its bounds, so
+// The second monitor shrunk to 800 x 600 in place: the virtual screen keeps its bounds, so
 // nothing but the monitors' own list tells the change.
 const Monitors kShrunkSecond{kPrimary, {-1024, -300, 800, 600}};
 
@@ -256,7 +289,7 @@ class ShrunkSecondMonitor {
     if (!RunXrandr({"--output", "DUMMY1", "--mode", "1024x768", "--pos", "0x0"})) {
       ADD_FAILURE() << "xrandr did not give the second monitor its size back";
     }
-    EXPECT_TRUE(WineSees(kTwoMonitors)) << "after the second monitor got its size back";
+    EXPECT_TRUE(ProgramSees(kTwoMonitors)) << "after the second monitor got its size back";
   }
   bool changed() const { return changed_; }
 
@@ -272,7 +305,7 @@ TEST_F(TwoMonitorPickTest, AfterTheLayoutChangesTheNewGapShowsBlack) {
 
   const ShrunkSecondMonitor shrunk;
   ASSERT_TRUE(shrunk.changed()) << "xrandr did not shrink the second monitor";
-  ASSERT_TRUE(WineSees(kShrunkSecond));
+  ASSERT_TRUE(ProgramSees(kShrunkSecond));
 
   // The next press jumps back to the pick. The program may serve a few more samples with the
   // monitors it knew; moves to and fro sample afresh until the new monitors show, or time runs
