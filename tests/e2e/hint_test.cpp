@@ -29,7 +29,7 @@ struct Hinted {
 
 std::vector<Hinted> HintedControls() {
   return {
-      {"HexButton", parts::HexButton().Center(), "Hex values (click to copy to clipboard)"},
+      {"HexButton", layout::HexButton().Center(), "Hex values (click to copy to clipboard)"},
       {"DecimalLabel", Scaled(Point{93, 59}), "Decimal RGB values"},
       {"Swatch", layout::Swatch().Center(), "Drag from here to select location"},
       {"About", parts::AboutButton().Center(), "About"},
