@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,8 @@ int RunProbe(ProbePaint paint) {
   std::printf("paint_us=%lld draw_us=%lld rss_kb=%ld pss_kb=%ld objects=%d\n", (t1 - t0) / 1000,
               (t1 - paint_start) / 1000, RollupKb("Rss"), RollupKb("Pss"), MappedObjects());
   std::fflush(stdout);
+  // Shown until killed, for a harness that watches the screen for it.
+  if (std::getenv("TINTOVA_PROBE_STAY") != nullptr) pause();
   XCloseDisplay(display);
   return 0;
 }

@@ -4,7 +4,7 @@
 # that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text|memory|start-x11|drag-x11|protocol-x11 [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -25,11 +25,25 @@ start_desktop() {
   bash "$root/tests/e2e/desktop.sh" start
 }
 
-# The protocol count reads X traffic through xtrace, and the text probes
-# compare with Xft; the tests need neither.
+# The native tintova, as it is shipped: the optimised build of the benchmarks.
+native="$root/build/bench-native/tintova"
+
+# gpick, the native peer, runs with settings of its own, made afresh.
+start_gpick_settings() {
+  export XDG_CONFIG_HOME="$root/build/bench/gpick-config"
+  rm -rf "$XDG_CONFIG_HOME"
+  mkdir -p "$XDG_CONFIG_HOME"
+}
+
+# The protocol counts read X traffic through xtrace, the text probes compare
+# with Xft, and the X11 build is weighed and timed beside gpick; the tests
+# need none of them.
 extra_packages=()
-[ "$name" != protocol ] || extra_packages=(xtrace)
-[ "$name" != text ] || extra_packages=(libxft-dev)
+case "$name" in
+  protocol | protocol-x11) extra_packages=(xtrace) ;;
+  text) extra_packages=(libxft-dev) ;;
+  memory | drag-x11) extra_packages=(gpick) ;;
+esac
 bash "$root/scripts/setup.sh" "${extra_packages[@]}"
 case "$name" in
   clipboard)
@@ -60,7 +74,39 @@ case "$name" in
     baseline=$(bash "$root/scripts/baseline.sh" "${2:-HEAD~1}")
     build_native drag_latency >/dev/null
     start_desktop
-    "$root/build/bench-native/drag_latency" "${1:-1000}" "$baseline"
+    "$root/build/bench-native/drag_latency" "${1:-1000}" tintova.exe "$baseline"
+    ;;
+  memory)
+    # memory [ROUNDS]: the native tintova, tintova.exe with Wine's processes, gpick.
+    bash "$root/scripts/build.sh" --exe-only >/dev/null
+    build_native tintova memory_compare >/dev/null
+    start_desktop
+    start_gpick_settings
+    "$root/build/bench-native/memory_compare" "${1:-5}" "$native" tintova.exe gpick
+    ;;
+  start-x11)
+    # start-x11 [RUNS]: the native tintova, a minimal X window with one line of
+    # text drawn as the native build draws it, tintova.exe (warm).
+    bash "$root/scripts/build.sh" --exe-only >/dev/null
+    build_native tintova startup_latency text_probe_tintova >/dev/null
+    start_desktop
+    "$root/build/bench-native/startup_latency" x11 "${1:-20}" "$native" \
+      "$root/build/bench-native/text_probe_tintova"
+    ;;
+  drag-x11)
+    # drag-x11 [MOVES]: the native tintova, tintova.exe and gpick's zoomed view.
+    bash "$root/scripts/build.sh" --exe-only >/dev/null
+    build_native tintova drag_latency >/dev/null
+    start_desktop
+    start_gpick_settings
+    "$root/build/bench-native/drag_latency" "${1:-1000}" "$native" tintova.exe gpick
+    ;;
+  protocol-x11)
+    # protocol-x11 [MOVES]: the native tintova, then tintova.exe.
+    bash "$root/scripts/build.sh" --exe-only >/dev/null
+    build_native tintova protocol_count >/dev/null
+    start_desktop
+    "$root/build/bench-native/protocol_count" "${1:-300}" "$native" tintova.exe
     ;;
   protocol)
     # protocol [MOVES] [REV]: the current build, and tintova.exe of REV when named.
@@ -101,6 +147,11 @@ case "$name" in
     symbols=$(x86_64-w64-mingw32-nm "$exe" 2>&1 | grep -c -v "no symbols" || true)
     echo "tintova.exe: $bytes bytes ($((bytes / 1024)) KB); symbols left: $symbols"
     x86_64-w64-mingw32-size "$exe"
+    # The native binary as packages ship it: stripped.
+    build_native tintova >/dev/null
+    strip -o "$native.stripped" "$native"
+    echo "tintova (native, stripped): $(stat -c %s "$native.stripped") bytes"
+    size "$native.stripped"
     ;;
   *)
     echo "$usage" >&2
