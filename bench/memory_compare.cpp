@@ -110,8 +110,9 @@ std::string CommandName(const std::string& pid) {
   return comm;
 }
 
-// One start, weighed; false when the program showed no window.
-bool Weigh(e2e::XDesktop& desktop, Contender& contender) {
+// One start, weighed (and the figures kept when `count`); false when the
+// program showed no window.
+bool Weigh(e2e::XDesktop& desktop, Contender& contender, bool count) {
   bench::WaitForWineIdle();
   const std::set<std::string> before = AllPids();
   const std::string x_server = XServerPid();
@@ -131,6 +132,7 @@ bool Weigh(e2e::XDesktop& desktop, Contender& contender) {
     return false;
   }
   std::this_thread::sleep_for(kSettle);
+  if (!count) return true;
   long pss = 0;
   long rss = 0;
   std::map<std::string, long> by_name;
@@ -162,11 +164,13 @@ int Run(int rounds, const std::vector<std::string>& names) {
     contender.gpick = gpick;
     contenders.push_back(std::move(contender));
   }
-  for (int round = 0; round < rounds; ++round) {
+  // Round -1 warms the caches (and a fresh Wine prefix, whose first start
+  // takes long); it is not counted.
+  for (int round = -1; round < rounds; ++round) {
     for (std::size_t k = 0; k < contenders.size(); ++k) {
-      if (!Weigh(desktop, contenders[(k + static_cast<std::size_t>(round)) % contenders.size()])) {
-        return 1;
-      }
+      Contender& contender =
+          contenders[(k + static_cast<std::size_t>(round + 1)) % contenders.size()];
+      if (!Weigh(desktop, contender, round >= 0)) return 1;
     }
   }
   std::printf("%d starts each, in turn; weighed %lld s after the first paint, in MB\n", rounds,

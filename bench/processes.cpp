@@ -1,6 +1,7 @@
 #include "processes.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace bench {
 namespace {
@@ -49,8 +51,17 @@ bool AnyProcess(
 
 bool InWinePrefix(const std::string& pid) {
   const char* prefix = std::getenv("WINEPREFIX");
-  return prefix != nullptr &&
-         ListHolds(ReadProcFile(pid, "environ"), std::string("WINEPREFIX=") + prefix);
+  if (prefix == nullptr) return false;
+  // NOTE: whatever runs beside the prefix (the X server, the window manager,
+  // the benchmark itself) may carry WINEPREFIX in its environment too; Wine's
+  // own processes run Wine's binaries (wine64, wineserver64).
+  char exe[4096];
+  const ssize_t length = readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
+  if (length <= 0 || std::string_view(exe, static_cast<std::size_t>(length)).find("/wine") ==
+                         std::string_view::npos) {
+    return false;
+  }
+  return ListHolds(ReadProcFile(pid, "environ"), std::string("WINEPREFIX=") + prefix);
 }
 
 std::string ParentOf(const std::string& pid) {

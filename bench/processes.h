@@ -19,7 +19,7 @@ bool ListHolds(const std::string& list, const std::string& item);
 bool AnyProcess(
     const std::function<bool(const std::string& pid, const std::string& command)>& visit);
 
-// Whether a process belongs to the Wine prefix in $WINEPREFIX: other
+// Whether a process is one of Wine's of the prefix in $WINEPREFIX: other
 // prefixes on this machine have Wine processes of their own.
 bool InWinePrefix(const std::string& pid);
 

@@ -87,6 +87,15 @@ int RunProbe(ProbePaint paint) {
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, probe.window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints), 5);
+  // Where it asks to be, as Tintova's window: a window manager places a
+  // window without a position of its own where it likes.
+  XSizeHints place{};
+  place.flags = PPosition | PSize;
+  place.x = 193;
+  place.y = 105;
+  place.width = probe.width;
+  place.height = probe.height;
+  XSetWMNormalHints(display, probe.window, &place);
   XMapWindow(display, probe.window);
   XEvent event;
   do {
