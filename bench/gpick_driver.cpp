@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 namespace bench {
@@ -104,7 +105,15 @@ std::optional<Point> BeginGpickPicking(e2e::XDesktop& desktop, const e2e::Client
 }
 
 MoveTimes TimeGpickMoves(e2e::XDesktop& desktop, Point probe, int from, int count) {
-  return TimeMovesUntil(desktop, from, count, [&desktop, probe](Point) -> MoveShown {
+  // NOTE: gpick's view changes about 33 ms after a move, whenever the move
+  // comes: it redraws on a clock of its own, not at the move. A move made as
+  // soon as the last one showed would always meet the same phase of that
+  // clock (the worst); a pause of a random length first lets each move come
+  // at any moment, as a hand's do.
+  std::mt19937 random(static_cast<unsigned>(from));
+  std::uniform_int_distribution<int> pause_us(0, 50'000);
+  return TimeMovesUntil(desktop, from, count, [&](Point) -> MoveShown {
+    std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
     return [&desktop, probe, before = desktop.PixelAt(probe)](Clock::time_point start) {
       return WaitForChange(desktop, probe, before, start);
     };

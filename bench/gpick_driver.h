@@ -29,8 +29,9 @@ void ForgetGpickSettings();
 std::optional<e2e::Point> BeginGpickPicking(e2e::XDesktop& desktop, const e2e::ClientWindow& window,
                                             e2e::Point first);
 
-// Moves along the path from point `from` on, each timed from the XTest
-// motion until the zoomed view's pixel at `probe` changes.
+// Moves along the path from point `from` on, each after a pause of 0 to
+// 50 ms (untimed) and timed from the XTest motion until the zoomed view's
+// pixel at `probe` changes.
 MoveTimes TimeGpickMoves(e2e::XDesktop& desktop, e2e::Point probe, int from, int count);
 
 }  // namespace bench

@@ -24,7 +24,7 @@
 // tintova (the path NATIVE) with a minimal X window that draws one line of
 // text as the native build does (the path PROBE: text_probe_tintova, shown
 // until killed, timed until the swatch's place shows its button face) and
-// with tintova.exe; each start then is polled every 0.25 ms.
+// with tintova.exe, polled as the Wine starts are.
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
@@ -76,10 +76,9 @@ struct FirstPaint {
 };
 
 // Milliseconds from the start of the program until the swatch's place shows
-// its colour, polled every `poll`; nothing when it never did. The program is
+// its colour; nothing when it never did. The program is
 // closed before this returns.
-std::optional<double> TimeStart(e2e::XDesktop& desktop, const FirstPaint& contender,
-                                Clock::duration poll) {
+std::optional<double> TimeStart(e2e::XDesktop& desktop, const FirstPaint& contender) {
   const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != contender.painted; })) {
     std::fprintf(stderr, "the swatch's place shows %s's colour before the start\n",
@@ -98,7 +97,7 @@ std::optional<double> TimeStart(e2e::XDesktop& desktop, const FirstPaint& conten
       return std::chrono::duration<double, std::milli>(now - start).count();
     }
     if (now - start > kStartTimeout || !program.Running()) return std::nullopt;
-    std::this_thread::sleep_for(poll);
+    std::this_thread::sleep_for(kPollStep);
   }
 }
 
@@ -258,11 +257,11 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders, Pre
 }
 
 // A contender timed from outside, as TimeStart does.
-Contender FromOutside(e2e::XDesktop& desktop, FirstPaint program, Clock::duration poll) {
+Contender FromOutside(e2e::XDesktop& desktop, FirstPaint program) {
   std::string label = program.launch.label;
   return Contender{std::move(label),
-                   [&desktop, program = std::move(program), poll]() -> std::optional<Steps> {
-                     const std::optional<double> ms = TimeStart(desktop, program, poll);
+                   [&desktop, program = std::move(program)]() -> std::optional<Steps> {
+                     const std::optional<double> ms = TimeStart(desktop, program);
                      if (!ms) return std::nullopt;
                      return Steps{{kTotal, *ms}};
                    },
@@ -281,7 +280,7 @@ int Run(int runs) {
   // Far from the window, so that no hover changes what it shows.
   desktop.MoveTo({1000, 700});
   const auto exe = [&](const char* name) {
-    return FromOutside(desktop, {bench::ParseLaunch(name)}, kPollStep);
+    return FromOutside(desktop, {bench::ParseLaunch(name)});
   };
   const auto steps = [&](std::vector<std::string> options) {
     std::string label = "startup_steps";
@@ -321,16 +320,14 @@ int RunX11(int runs, const std::string& native, const std::string& probe) {
   setenv("TINTOVA_PROBE_STAY", "1", 1);
   e2e::XDesktop desktop;
   desktop.MoveTo({1000, 700});
-  // Native starts take some 15 ms: a finer poll, the same for all.
-  constexpr auto kFinePoll = std::chrono::microseconds(250);
   const bench::Launch tintova = bench::ParseLaunch(native);
   const bench::Launch minimal = bench::ParseLaunch(probe);
   const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
   const bool measured =
       Measure(runs, "warm (Wine's desktop process running)",
-              {FromOutside(desktop, {tintova}, kFinePoll),
-               FromOutside(desktop, {minimal, bench::kProbeFace & 0xFFFFFF, false}, kFinePoll),
-               FromOutside(desktop, {bench::ParseLaunch("tintova.exe")}, kFinePoll)},
+              {FromOutside(desktop, {tintova}),
+               FromOutside(desktop, {minimal, bench::kProbeFace & 0xFFFFFF, false}),
+               FromOutside(desktop, {bench::ParseLaunch("tintova.exe")})},
               WarmState,
               {{"native / minimal X window", tintova.label, minimal.label},
                {"native / tintova.exe under Wine", tintova.label, "tintova.exe"}});
