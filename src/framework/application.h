@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/controls.h"
+#include "framework/form.h"
 #include "framework/mouse.h"
 #include "framework/runtime.h"
 #include "platform/platform.h"

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "base/geometry.h"
-#include "framework/controls.h"
+#include "framework/form.h"
 #include "framework/graphics.h"
+#include "framework/widgets.h"
 #include "picker/magnifier.h"
 
 namespace tintova {

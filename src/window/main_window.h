@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "framework/controls.h"
+#include "framework/form.h"
+#include "framework/widgets.h"
 #include "picker/picker.h"
 
 namespace tintova {

@@ -89,13 +89,43 @@ unsigned long ManagedWindows() {
   return count;
 }
 
+// Waits until the window manager has handled every request made before:
+// it answers _NET_REQUEST_FRAME_EXTENTS in turn, by setting a property.
+void SyncWithWindowManager() {
+  Display* d = Other();
+  const Window root = DefaultRootWindow(d);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  const Window probe = XCreateWindow(d, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, CWEventMask, &attributes);
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  bool answered = false;
+  PollFor(nullptr, std::chrono::seconds(2), [&] {
+    XEvent event{};
+    while (!answered && XCheckTypedWindowEvent(d, probe, PropertyNotify, &event)) {
+      answered = event.xproperty.atom == extents;
+    }
+    return answered;
+  });
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::Platform> MakeContractPlatform() {
   // NOTE: the server hands a new connection the window ids of one that
-  // closed; a window manager that has not yet forgotten the old windows
-  // takes the new ones for them. Each test waits until it has.
+  // closed, and a window manager still busy with the old windows sends its
+  // reports about them to the new ones. Each test starts once it is done.
   PollFor(nullptr, std::chrono::seconds(2), [] { return ManagedWindows() == 0; });
+  SyncWithWindowManager();
   auto platform = platform::CreateX11Platform();
   if (!platform) {
     std::fprintf(stderr, "contract_x11: no X display\n");

@@ -74,13 +74,11 @@ class X11Window final : public NativeWindow {
   Point ToClient(Point desktop) const {
     return {desktop.x - bounds_.left, desktop.y - bounds_.top};
   }
-  bool Mapped() const { return mapped_; }
   const std::vector<Hint>& hints() const { return hints_; }
-  // Gives the window `cursor` (None: the system arrow), unless it has it.
+  // Gives the window `cursor`, unless it has it already.
   void DefineCursor(::Cursor cursor);
   void SetDpi(int dpi) { dpi_ = dpi; }
-  // Reads where the window is on the root (after a change of its parent).
-  void UpdatePlace();
+  void OnReparent(const XReparentEvent& event);
   // Whether something waits to be painted or shown.
   bool NeedsPaint() const {
     return mapped_ && (!invalid_.Empty() || !exposed_.Empty() || !painted_);
@@ -95,7 +93,6 @@ class X11Window final : public NativeWindow {
 
  private:
   void SetWindowManagerHints(const WindowParams& params);
-  void SetSizeHints();
 
   X11Platform& platform_;
   WindowListener& listener_;
@@ -104,6 +101,8 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool topmost_ = false;
+  // Whether the window manager put the window in a frame of its own.
+  bool framed_ = false;
   int dpi_ = 96;
   // The request that asked for the last place and size.
   unsigned long configure_serial_ = 0;
@@ -163,9 +162,9 @@ class X11Platform final : public Platform {
   // Runs `callback` once, after `milliseconds`; the id cancels it.
   int StartTimer(int milliseconds, std::function<void()> callback);
   void StopTimer(int id);
-  // One turn of the loop: delivers what is posted, dispatches the events
-  // that arrived, fires due timers and paints; waits up to `max_wait_ms`
-  // (negative: until something comes) when there was nothing to do.
+  // One turn of the loop: unless something waits to be done, waits up to
+  // `max_wait_ms` (negative: until something comes); then delivers what is
+  // posted, dispatches the events there, fires due timers and paints.
   void Turn(int max_wait_ms);
   bool QuitPosted() const { return quit_; }
   MessageBox* Modal() const { return modal_; }
@@ -191,7 +190,7 @@ class X11Platform final : public Platform {
     Point press;  // root coordinates
     Rect start;   // the window's bounds at the press
     int button = 0;
-    // The window manager moves it: how often its button was checked since.
+    // The window manager moves it; the button is watched until it is up.
     bool by_window_manager = false;
     int watch_timer = 0;
   };
@@ -202,8 +201,8 @@ class X11Platform final : public Platform {
   // Waits up to `max_wait_ms` (negative: without end) unless something
   // waits to be done.
   void WaitForWork(int max_wait_ms);
-  bool DeliverPosted();
-  bool FireTimers();
+  void DeliverPosted();
+  void FireTimers();
   void Dispatch(XEvent& event);
   // Input to the windows a message box blocks; a press brings the box up.
   bool BlockedByModal(const XEvent& event);
@@ -224,7 +223,10 @@ class X11Platform final : public Platform {
   void ContinueTitleMove(const XMotionEvent& event);
   void EndTitleMove();
   void WatchWindowManagerMove();
+  bool LeftButtonHeld() const;
   ::Cursor Arrow();
+  // Gives the capture's grab this cursor.
+  void ShowOnGrab(::Cursor shape);
 
   Connection x_;
   TextRenderer text_;
@@ -241,8 +243,10 @@ class X11Platform final : public Platform {
   // events older than that request tell of earlier grabs.
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
-  // The cursor the program showed last (None: the arrow).
+  // The cursor the program showed last (None: the arrow), and the one the
+  // grab shows (None: the grab window's own).
   ::Cursor shown_cursor_ = None;
+  ::Cursor grab_cursor_ = None;
   UniqueCursor arrow_;
   TitleMove title_move_;
   // The last press, for double clicks.

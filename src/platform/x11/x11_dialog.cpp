@@ -28,6 +28,13 @@ constexpr ColorRef kErrorEdge = base::Rgb(0x90, 0x10, 0x10);
 
 constexpr long kSourceApplication = 1;
 
+// _MOTIF_WM_HINTS: the functions and the decorations given; a box can be
+// moved and closed, and has a border, a title and a window menu, as on
+// Windows (no maximising, no resizing).
+constexpr long kMotifFunctionsAndDecorations = 1 | 2;
+constexpr long kMotifMoveAndClose = 4 | 32;
+constexpr long kMotifBorderTitleMenu = 2 | 8 | 16;
+
 // The lines of `text` at most `max_width` wide where spaces allow.
 std::vector<std::string> WrapLines(std::string_view text, int max_width, TextRenderer& renderer,
                                    const FontDescription& font) {
@@ -202,25 +209,15 @@ void MessageBox::Run() {
       UniqueWindow(d, XCreateWindow(d, x.root(), root.x, root.y, static_cast<unsigned>(size_.width),
                                     static_cast<unsigned>(size_.height), 0, x.depth(), InputOutput,
                                     x.visual(), CWBackPixmap | CWEventMask, &attributes));
-  XSizeHints size{};
-  size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-  size.min_width = size.max_width = size_.width;
-  size.min_height = size.max_height = size_.height;
-  size.win_gravity = StaticGravity;
-  XSetWMNormalHints(d, id(), &size);
-  XWMHints wm_hints{};
-  wm_hints.flags = InputHint;
-  wm_hints.input = True;
-  XSetWMHints(d, id(), &wm_hints);
-  char name[] = "tintova";
-  XClassHint class_hint{name, name};
-  XSetClassHint(d, id(), &class_hint);
-  x.SetText(id(), a.net_wm_name, a.utf8_string, caption_);
-  XStoreName(d, id(), caption_.c_str());
+  x.SetProgramHints(id());
+  x.SetFixedPlaceAndSize(id(), size_);
+  x.SetTitle(id(), caption_);
   if (owner_ != nullptr) XSetTransientForHint(d, id(), owner_->id());
   x.SetCardinals(id(), a.net_wm_window_type, XA_ATOM,
                  {static_cast<long>(a.net_wm_window_type_dialog)});
   x.SetCardinals(id(), a.net_wm_state, XA_ATOM, {static_cast<long>(a.net_wm_state_modal)});
+  x.SetCardinals(id(), a.motif_wm_hints, a.motif_wm_hints,
+                 {kMotifFunctionsAndDecorations, kMotifMoveAndClose, kMotifBorderTitleMenu, 0, 0});
   Atom protocols[] = {a.wm_delete_window};
   XSetWMProtocols(d, id(), protocols, 1);
   Paint();

@@ -1,5 +1,7 @@
 #include "platform/x11/x11_display.h"
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -144,6 +146,52 @@ void Connection::SetText(Window window, Atom property, Atom type, std::string_vi
   XChangeProperty(display(), window, property, type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
+}
+
+std::optional<Connection::PointerState> Connection::QueryPointer(Window window) const {
+  PointerState state;
+  Window root = None;
+  // False when the pointer is on another screen of the display.
+  if (!XQueryPointer(display(), window, &root, &state.child, &state.on_root.x, &state.on_root.y,
+                     &state.in_window.x, &state.in_window.y, &state.held)) {
+    return std::nullopt;
+  }
+  return state;
+}
+
+void Connection::SetProgramHints(Window window) {
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint | StateHint;
+  wm_hints.input = True;
+  wm_hints.initial_state = NormalState;
+  XSetWMHints(display(), window, &wm_hints);
+  char name[] = "tintova";
+  XClassHint class_hint{name, name};
+  XSetClassHint(display(), window, &class_hint);
+}
+
+void Connection::SetTitle(Window window, std::string_view title) {
+  const std::string text(title);
+  // WM_NAME for the older window managers, in the locale's encoding.
+  char* name = const_cast<char*>(text.c_str());
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(display(), &name, 1, XStdICCTextStyle, &property) >= 0) {
+    const XMemory<unsigned char> value(property.value);
+    XSetWMName(display(), window, &property);
+    XSetWMIconName(display(), window, &property);
+  }
+  SetText(window, atoms_.net_wm_name, atoms_.utf8_string, text);
+}
+
+void Connection::SetFixedPlaceAndSize(Window window, Size size) {
+  XSizeHints hints{};
+  // StaticGravity makes the place that of the window, not of a frame
+  // around it.
+  hints.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+  hints.min_width = hints.max_width = size.width;
+  hints.min_height = hints.max_height = size.height;
+  hints.win_gravity = StaticGravity;
+  XSetWMNormalHints(display(), window, &hints);
 }
 
 void Connection::SendToWindowManager(Window window, Atom message, long d0, long d1, long d2,

@@ -93,6 +93,25 @@ class Connection {
   void SetCardinals(Window window, Atom property, Atom type, const std::vector<long>& values);
   void SetText(Window window, Atom property, Atom type, std::string_view text);
 
+  // Where the pointer is: on the root, in `window` (relative to it), the
+  // child of `window` it is over (None: none), and the buttons and keys
+  // held. Nothing when it is on another screen of the display.
+  struct PointerState {
+    Point on_root;
+    Point in_window;
+    Window child = None;
+    unsigned held = 0;
+  };
+  std::optional<PointerState> QueryPointer(Window window) const;
+
+  // What the window manager reads off each window of the program: its
+  // class ("tintova"), that it takes focus, its title (WM_NAME and
+  // _NET_WM_NAME), and, for a window the program places and sizes itself,
+  // that place and a fixed size.
+  void SetProgramHints(Window window);
+  void SetTitle(Window window, std::string_view title);
+  void SetFixedPlaceAndSize(Window window, Size size);
+
   // A client message to the root window as the window manager reads them
   // (EWMH): about `window`, of type `message`, with up to five values.
   void SendToWindowManager(Window window, Atom message, long d0, long d1 = 0, long d2 = 0,

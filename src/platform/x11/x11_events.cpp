@@ -77,7 +77,7 @@ void X11Platform::StopTimer(int id) {
   std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
 }
 
-bool X11Platform::FireTimers() {
+void X11Platform::FireTimers() {
   const Clock::time_point now = Clock::now();
   std::vector<int> due;
   for (const Timer& t : timers_) {
@@ -92,20 +92,16 @@ bool X11Platform::FireTimers() {
     timers_.erase(it);
     callback();
   }
-  return !due.empty();
 }
 
-bool X11Platform::DeliverPosted() {
+void X11Platform::DeliverPosted() {
   // What is posted while these are delivered waits for the next turn.
   const std::uint64_t last = posted_count_;
-  bool delivered = false;
   while (!posted_.empty() && posted_.front().sequence <= last) {
     const Notification n = posted_.front();
     posted_.pop_front();
     n.window->listener().OnNotification(n.code);
-    delivered = true;
   }
-  return delivered;
 }
 
 void X11Platform::WaitForWork(int max_wait_ms) {
@@ -179,7 +175,7 @@ void X11Platform::Dispatch(XEvent& event) {
       window->OnConfigure(event.xconfigure);
       break;
     case ReparentNotify:
-      window->UpdatePlace();
+      window->OnReparent(event.xreparent);
       break;
     case MapNotify:
       window->OnMapped(true);

@@ -2,6 +2,8 @@
 // makes, and the entry points of x11_platform.h.
 #include "platform/x11/x11_platform.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
 
 #include "platform/x11/x11_backend.h"

@@ -36,18 +36,9 @@ const char* GrabFailure(int status) {
 }  // namespace
 
 std::optional<Point> X11Platform::PointerPosition() {
-  Window root = None;
-  Window child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  // False when the pointer is on another screen of the display.
-  if (!XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-    return std::nullopt;
-  }
-  return screen_.ToDesktop({root_x, root_y});
+  const auto pointer = x_.QueryPointer(x_.root());
+  if (!pointer) return std::nullopt;
+  return screen_.ToDesktop(pointer->on_root);
 }
 
 void X11Platform::MovePointer(Point to) {
@@ -59,15 +50,18 @@ void X11Platform::MovePointer(Point to) {
 void X11Platform::SetCapture(NativeWindow& native) {
   auto& window = static_cast<X11Window&>(native);
   X11Window* const previous = capture_;
+  // A new capture shows the window's own cursor (None) until the program
+  // shows another; taken again, it keeps the one it shows.
+  const ::Cursor shape = previous == &window ? grab_cursor_ : None;
   const unsigned long serial = NextRequest(display());
-  // The grab window's own cursor shows until the program shows another.
   const int status = XGrabPointer(display(), window.id(), False, kGrabEvents, GrabModeAsync,
-                                  GrabModeAsync, None, None, CurrentTime);
+                                  GrabModeAsync, None, shape, CurrentTime);
   if (status != GrabSuccess) {
     RecordFailure({static_cast<std::uint32_t>(status), GrabFailure(status)});
     return;
   }
   capture_ = &window;
+  grab_cursor_ = shape;
   grab_serial_ = serial;
   tooltips_.Hide(false);
   if (previous != nullptr && previous != &window) previous->listener().OnCaptureLost();
@@ -76,19 +70,18 @@ void X11Platform::SetCapture(NativeWindow& native) {
   // pointer then; Windows reports it later, to the window that holds the
   // capture by then. The new owner hears where the pointer is, in order
   // with the events that follow.
-  Window root = None;
-  Window child = None;
+  const auto pointer = x_.QueryPointer(window.id());
+  if (!pointer) return;
   XEvent move{};
   XMotionEvent& m = move.xmotion;
-  unsigned mask = 0;
-  if (!XQueryPointer(display(), window.id(), &root, &child, &m.x_root, &m.y_root, &m.x, &m.y,
-                     &mask)) {
-    return;
-  }
   m.type = MotionNotify;
   m.window = window.id();
-  m.root = root;
-  m.state = mask;
+  m.root = x_.root();
+  m.x = pointer->in_window.x;
+  m.y = pointer->in_window.y;
+  m.x_root = pointer->on_root.x;
+  m.y_root = pointer->on_root.y;
+  m.state = pointer->held;
   m.is_hint = NotifyNormal;
   m.same_screen = True;
   XSendEvent(display(), window.id(), False, NoEventMask, &move);
@@ -97,6 +90,7 @@ void X11Platform::SetCapture(NativeWindow& native) {
 
 void X11Platform::ReleaseCapture() {
   X11Window* const previous = std::exchange(capture_, nullptr);
+  grab_cursor_ = None;
   if (previous == nullptr) return;
   XUngrabPointer(display(), CurrentTime);
   // Done once this returns, as on Windows: other programs may take the
@@ -106,6 +100,7 @@ void X11Platform::ReleaseCapture() {
 }
 
 void X11Platform::LoseCapture() {
+  grab_cursor_ = None;
   if (X11Window* const previous = std::exchange(capture_, nullptr)) {
     previous->listener().OnCaptureLost();
   }
@@ -154,6 +149,11 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
   return std::make_unique<X11Cursor>(std::move(cursor));
 }
 
+void X11Platform::ShowOnGrab(::Cursor shape) {
+  grab_cursor_ = shape;
+  XChangeActivePointerGrab(display(), kGrabEvents, shape, CurrentTime);
+}
+
 ::Cursor X11Platform::Arrow() {
   if (!arrow_) arrow_ = UniqueCursor(display(), XCreateFontCursor(display(), XC_left_ptr));
   return arrow_.Get();
@@ -164,7 +164,7 @@ void X11Platform::ShowCursor(const platform::Cursor* cursor) {
   const ::Cursor shape = shown_cursor_ != None ? shown_cursor_ : Arrow();
   if (capture_ != nullptr) {
     // During the capture the grab's cursor shows, wherever the pointer is.
-    XChangeActivePointerGrab(display(), kGrabEvents, shape, CurrentTime);
+    ShowOnGrab(shape);
   } else {
     for (X11Window* window : windows_) {
       if (window->hovering) window->DefineCursor(shape);
@@ -182,9 +182,7 @@ HitArea X11Platform::ChooseCursor(X11Window& window, Point client) {
     if (window.listener().OnSetCursor(client)) return area;
   }
   window.DefineCursor(Arrow());
-  if (capture_ != nullptr) {
-    XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
-  }
+  if (capture_ != nullptr) ShowOnGrab(Arrow());
   return area;
 }
 
@@ -192,29 +190,19 @@ void X11Platform::RefreshCursor() {
   // The window of this program under the pointer, looked for from the root
   // down (through the window manager's frames).
   Window at = x_.root();
-  Window root = None;
-  Window child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
+  std::optional<Connection::PointerState> pointer;
   X11Window* found = nullptr;
   for (int depth = 0; depth < 8 && found == nullptr; ++depth) {
-    if (!XQueryPointer(display(), at, &root, &child, &root_x, &root_y, &x, &y, &mask) ||
-        child == None) {
-      break;
-    }
-    found = Find(child);
-    at = child;
+    pointer = x_.QueryPointer(at);
+    if (!pointer || pointer->child == None) break;
+    found = Find(pointer->child);
+    at = pointer->child;
   }
   if (found == nullptr) {
-    if (capture_ != nullptr) {
-      XChangeActivePointerGrab(display(), kGrabEvents, Arrow(), CurrentTime);
-    }
+    if (capture_ != nullptr) ShowOnGrab(Arrow());
     return;
   }
-  ChooseCursor(*found, found->ToClient(screen_.ToDesktop({root_x, root_y})));
+  ChooseCursor(*found, found->ToClient(screen_.ToDesktop(pointer->on_root)));
   XFlush(display());
 }
 
@@ -246,15 +234,7 @@ void X11Platform::ContinueTitleMove(const XMotionEvent& event) {
   // grab of its own, so the press's grab goes first. A move asked for once
   // the button is up would outlive it: the button is checked right before.
   XUngrabPointer(display(), event.time);
-  Window root = None;
-  Window child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
-  if ((mask & Button1Mask) == 0) {
+  if (!LeftButtonHeld()) {
     EndTitleMove();
     return;
   }
@@ -269,15 +249,7 @@ void X11Platform::WatchWindowManagerMove() {
   TitleMove& move = title_move_;
   move.watch_timer = 0;
   if (move.window == nullptr) return;
-  Window root = None;
-  Window child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  XQueryPointer(display(), x_.root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
-  if ((mask & Button1Mask) != 0) {
+  if (LeftButtonHeld()) {
     move.watch_timer = StartTimer(kMoveWatchMs, [this] { WatchWindowManagerMove(); });
     return;
   }
@@ -288,6 +260,11 @@ void X11Platform::WatchWindowManagerMove() {
                          0, kSourceApplication);
   XFlush(display());
   EndTitleMove();
+}
+
+bool X11Platform::LeftButtonHeld() const {
+  const auto pointer = x_.QueryPointer(x_.root());
+  return pointer && (pointer->held & Button1Mask) != 0;
 }
 
 void X11Platform::EndTitleMove() {

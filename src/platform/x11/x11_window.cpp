@@ -2,7 +2,9 @@
 // the NativeWindow operations, and painting through the back buffer.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/x11/x11_backend.h"
 #include "tintova_icon_art.h"
@@ -90,16 +92,10 @@ void X11Window::SetWindowManagerHints(const WindowParams& params) {
   Connection& x = platform_.x();
   Display* d = x.display();
   const Atoms& a = x.atoms();
-  XWMHints wm_hints{};
-  wm_hints.flags = InputHint | StateHint;
-  wm_hints.input = True;
-  wm_hints.initial_state = NormalState;
-  XSetWMHints(d, id(), &wm_hints);
-  char name[] = "tintova";
-  XClassHint class_hint{name, name};
-  XSetClassHint(d, id(), &class_hint);
-  SetSizeHints();
-  SetTitle(params.title);
+  x.SetProgramHints(id());
+  // The program places and sizes the window itself.
+  x.SetFixedPlaceAndSize(id(), {bounds_.Width(), bounds_.Height()});
+  x.SetTitle(id(), params.title);
 
   Atom protocols[] = {a.wm_delete_window, a.net_wm_ping};
   XSetWMProtocols(d, id(), protocols, 2);
@@ -118,24 +114,13 @@ void X11Window::SetWindowManagerHints(const WindowParams& params) {
   }
 }
 
-void X11Window::SetSizeHints() {
-  XSizeHints size{};
-  // The program places and sizes the window itself; StaticGravity makes the
-  // place that of the window, not of a frame around it.
-  size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-  size.min_width = size.max_width = bounds_.Width();
-  size.min_height = size.max_height = bounds_.Height();
-  size.win_gravity = StaticGravity;
-  XSetWMNormalHints(platform_.display(), id(), &size);
-}
-
 void X11Window::SetBounds(const Rect& r) {
   if (!window_ || r.Empty()) return;
   const bool resized = r.Width() != bounds_.Width() || r.Height() != bounds_.Height();
   bounds_ = r;
   if (resized) {
     // Before the request: the window manager holds the window to these.
-    SetSizeHints();
+    platform_.x().SetFixedPlaceAndSize(id(), {r.Width(), r.Height()});
     buffer_.Resize(r.Width(), r.Height());
     painted_ = false;
     Invalidate();
@@ -150,15 +135,14 @@ void X11Window::SetBounds(const Rect& r) {
 void X11Window::OnConfigure(const XConfigureEvent& event) {
   // Reports of a place asked for before the last one are out of date.
   if (event.serial < configure_serial_) return;
-  if (event.send_event) {
-    // The window manager's report gives the place on the root.
+  // NOTE: the server's own report gives the place in the parent: on the
+  // root only while no window manager framed the window. The window
+  // manager reports each place it gives a framed window (ICCCM) with a
+  // synthetic ConfigureNotify, on the root; the frame's own coming and
+  // going tells nothing (it may stand anywhere at that moment).
+  if (event.send_event || !framed_) {
     const Point at = platform_.screen().ToDesktop({event.x, event.y});
     bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
-  } else {
-    // NOTE: the server's own report gives the place in the parent, which is
-    // the window manager's frame once it framed the window (and a frame
-    // may come and go): ask where that is on the root.
-    UpdatePlace();
   }
   if (event.width != bounds_.Width() || event.height != bounds_.Height()) {
     bounds_.right = bounds_.left + event.width;
@@ -169,14 +153,11 @@ void X11Window::OnConfigure(const XConfigureEvent& event) {
   }
 }
 
-void X11Window::UpdatePlace() {
-  Window child = None;
-  Point root;
-  if (!XTranslateCoordinates(platform_.display(), id(), platform_.x().root(), 0, 0, &root.x,
-                             &root.y, &child)) {
-    return;
-  }
-  const Point at = platform_.screen().ToDesktop(root);
+void X11Window::OnReparent(const XReparentEvent& event) {
+  framed_ = event.parent != platform_.x().root();
+  if (framed_) return;
+  // Back on the root (the window manager ended): the place is the event's.
+  const Point at = platform_.screen().ToDesktop({event.x, event.y});
   bounds_ = Rect::FromSize(at.x, at.y, bounds_.Width(), bounds_.Height());
 }
 
@@ -210,18 +191,8 @@ void X11Window::InvalidateRect(const Rect& r) {
 
 void X11Window::SetTitle(std::string_view title) {
   if (!window_) return;
-  Connection& x = platform_.x();
-  const std::string text(title);
-  // WM_NAME for the older window managers, in the locale's encoding.
-  char* name = const_cast<char*>(text.c_str());
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(x.display(), &name, 1, XStdICCTextStyle, &property) >= 0) {
-    const XMemory<unsigned char> value(property.value);
-    XSetWMName(x.display(), id(), &property);
-    XSetWMIconName(x.display(), id(), &property);
-  }
-  x.SetText(id(), x.atoms().net_wm_name, x.atoms().utf8_string, text);
-  XFlush(x.display());
+  platform_.x().SetTitle(id(), title);
+  XFlush(platform_.display());
 }
 
 bool X11Window::SetTopmost(bool topmost) {
