@@ -28,6 +28,14 @@ start_desktop() {
 # The native tintova, as it is shipped: the optimised build of the benchmarks.
 native="$root/build/bench-native/tintova"
 
+# The X comparisons: tintova.exe, the native tintova and the benchmark's own
+# native targets built, the desktop started.
+prepare_x11_comparison() {
+  bash "$root/scripts/build.sh" --exe-only >/dev/null
+  build_native tintova "$@" >/dev/null
+  start_desktop
+}
+
 # gpick, the native peer, runs with settings of its own, made afresh.
 start_gpick_settings() {
   export XDG_CONFIG_HOME="$root/build/bench/gpick-config"
@@ -78,34 +86,26 @@ case "$name" in
     ;;
   memory)
     # memory [ROUNDS]: the native tintova, tintova.exe with Wine's processes, gpick.
-    bash "$root/scripts/build.sh" --exe-only >/dev/null
-    build_native tintova memory_compare >/dev/null
-    start_desktop
+    prepare_x11_comparison memory_compare
     start_gpick_settings
     "$root/build/bench-native/memory_compare" "${1:-5}" "$native" tintova.exe gpick
     ;;
   start-x11)
     # start-x11 [RUNS]: the native tintova, a minimal X window with one line of
     # text drawn as the native build draws it, tintova.exe (warm).
-    bash "$root/scripts/build.sh" --exe-only >/dev/null
-    build_native tintova startup_latency text_probe_tintova >/dev/null
-    start_desktop
+    prepare_x11_comparison startup_latency text_probe_tintova
     "$root/build/bench-native/startup_latency" x11 "${1:-20}" "$native" \
       "$root/build/bench-native/text_probe_tintova"
     ;;
   drag-x11)
     # drag-x11 [MOVES]: the native tintova, tintova.exe and gpick's zoomed view.
-    bash "$root/scripts/build.sh" --exe-only >/dev/null
-    build_native tintova drag_latency >/dev/null
-    start_desktop
+    prepare_x11_comparison drag_latency
     start_gpick_settings
     "$root/build/bench-native/drag_latency" "${1:-1000}" "$native" tintova.exe gpick
     ;;
   protocol-x11)
     # protocol-x11 [MOVES]: the native tintova, then tintova.exe.
-    bash "$root/scripts/build.sh" --exe-only >/dev/null
-    build_native tintova protocol_count >/dev/null
-    start_desktop
+    prepare_x11_comparison protocol_count
     "$root/build/bench-native/protocol_count" "${1:-300}" "$native" tintova.exe
     ;;
   protocol)
