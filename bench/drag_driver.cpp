@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "e2e/program.h"
 #include "stats.h"
@@ -101,9 +102,14 @@ std::optional<e2e::HeldButton> BeginDrag(e2e::XDesktop& desktop, Point first) {
   }
   const auto cursor_over = desktop.Cursor().argb;
   e2e::HeldButton held = desktop.Press(1);
-  if (!e2e::WaitFor([&] { return !(desktop.Cursor().argb == cursor_over); })) {
-    std::fprintf(stderr, "the press on the swatch started no drag\n");
-    return std::nullopt;
+  // NOTE: a program whose drag cursor does not show is still timed: the
+  // first move's picture below tells that the drag began.
+  if (!e2e::WaitFor([&] { return !(desktop.Cursor().argb == cursor_over); },
+                    std::chrono::seconds(1))) {
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      std::fprintf(stderr, "the press on the swatch showed no drag cursor\n");
+    }
   }
   // The first move over the pattern may wait for Wine to grab the pointer.
   desktop.MoveTo(first);
@@ -117,14 +123,26 @@ std::optional<e2e::HeldButton> BeginDrag(e2e::XDesktop& desktop, Point first) {
 }
 
 MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed) {
+  return TimeMovesUntil(
+      desktop, from, count,
+      [&desktop](Point to) -> MoveShown {
+        return [&desktop, expected = ExpectedView(to)](Clock::time_point start) {
+          return WaitForView(desktop, expected, start);
+        };
+      },
+      max_missed);
+}
+
+MoveTimes TimeMovesUntil(e2e::XDesktop& desktop, int from, int count, const WatchMove& watch,
+                         int max_missed) {
   MoveTimes result;
   result.ms.reserve(static_cast<std::size_t>(count));
   for (int i = from; i < from + count; ++i) {
     const Point to = PathPoint(i);
-    const Image expected = ExpectedView(to);
+    const MoveShown shown = watch(to);
     const auto start = Clock::now();
     desktop.MoveTo(to);
-    const double ms = WaitForView(desktop, expected, start);
+    const double ms = shown(start);
     if (ms >= 0) {
       result.ms.push_back(ms);
     } else if (++result.missed > max_missed) {
@@ -132,6 +150,17 @@ MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed)
     }
   }
   return result;
+}
+
+double WaitForChange(e2e::XDesktop& desktop, Point probe, Pixel before, Clock::time_point start) {
+  const auto deadline = start + kMoveTimeout;
+  for (;;) {
+    const bool changed = desktop.PixelAt(probe) != before;
+    const auto now = Clock::now();
+    if (changed) return std::chrono::duration<double, std::milli>(now - start).count();
+    if (now > deadline) return -1;
+    std::this_thread::sleep_for(kPollStep);
+  }
 }
 
 Latency PrintLatency(const char* name, std::vector<double> ms) {
@@ -142,10 +171,13 @@ Latency PrintLatency(const char* name, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (const double m : ms) sum += m;
-  const Latency latency{Quantile(ms, 0.5), sum / static_cast<double>(ms.size())};
+  const Latency latency{Quantile(ms, 0.5), sum / static_cast<double>(ms.size()),
+                        Quantile(ms, 0.99)};
   std::printf(
-      "%s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, mean %.2f ms (%zu moves)\n", name,
-      latency.median, Quantile(ms, 0.9), Quantile(ms, 0.99), ms.back(), latency.mean, ms.size());
+      "%s: median %.2f ms, quartiles %.2f .. %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, "
+      "mean %.2f ms (%zu moves)\n",
+      name, latency.median, Quantile(ms, 0.25), Quantile(ms, 0.75), Quantile(ms, 0.9), latency.p99,
+      ms.back(), latency.mean, ms.size());
   return latency;
 }
 

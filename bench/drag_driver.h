@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,22 @@ struct MoveTimes {
 };
 MoveTimes TimeMoves(e2e::XDesktop& desktop, int from, int count, int max_missed = 5);
 
+// The same for a view of another kind: before each move, `watch(to)` reads
+// what it needs (what the view must show, or shows now) and returns the
+// wait, which polls from the move at `start` until the move to `to` shows
+// and returns the milliseconds from `start`, or a negative figure when it
+// did not show in time.
+using MoveShown = std::function<double(std::chrono::steady_clock::time_point start)>;
+using WatchMove = std::function<MoveShown(e2e::Point to)>;
+MoveTimes TimeMovesUntil(e2e::XDesktop& desktop, int from, int count, const WatchMove& watch,
+                         int max_missed = 5);
+
+// Polls `probe` until it shows another colour than `before`; the time from
+// `start` (milliseconds), or a negative figure after kMoveTimeout. Polled as
+// the magnifier is, every 0.2 ms.
+double WaitForChange(e2e::XDesktop& desktop, e2e::Point probe, e2e::Pixel before,
+                     std::chrono::steady_clock::time_point start);
+
 // The longest a move may take to show before it counts as missed.
 inline constexpr std::chrono::seconds kMoveTimeout{2};
 
@@ -50,10 +67,11 @@ double WaitForSampleAt(e2e::XDesktop& desktop, e2e::Point at,
                        std::chrono::steady_clock::time_point start);
 
 // Median, p90, p99, worst and mean of a set of times, printed on one line
-// after `name`; returns the median and the mean (0 for no times).
+// after `name`; returns the median, the mean and the p99 (0 for no times).
 struct Latency {
   double median = 0;
   double mean = 0;
+  double p99 = 0;
 };
 Latency PrintLatency(const char* name, std::vector<double> ms);
 

@@ -1,5 +1,5 @@
-// X protocol traffic per drag move: the real tintova.exe under Wine talks to
-// the X server through Debian's xtrace proxy, which writes every request,
+// X protocol traffic per drag move: the real tintova.exe under Wine, or the
+// native tintova, talks to the X server through Debian's xtrace proxy, which writes every request,
 // reply and event to a file; the drag itself (XTest) and the watching of the
 // magnifier go straight to the real display, so they stay out of the trace.
 // A helper connection through the proxy interns two atoms of distinctive
@@ -7,9 +7,10 @@
 // marks the program's requests, replies, events, errors and screen reads
 // (GetImage) are counted and divided by the moves.
 //
-// Usage: protocol_count [MOVES] [EXE...]: MOVES (default 300) for each exe,
-// tintova.exe of the mingw build by default; an EXE is absolute or in the
-// mingw build folder (a baseline of another revision, for instance).
+// Usage: protocol_count [MOVES] [PROGRAM...]: MOVES (default 300) for each
+// program, tintova.exe of the mingw build by default; a PROGRAM is an exe,
+// absolute or in the mingw build folder (a baseline of another revision, for
+// instance), or the native tintova's path (see launch.h).
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX, TINTOVA_WIN_BUILD_DIR (the mingw build), TINTOVA_DESKTOP_DIR;
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -32,6 +34,7 @@
 
 #include "drag_driver.h"
 #include "e2e/program.h"
+#include "launch.h"
 #include "wine_desktop.h"
 
 namespace {
@@ -131,22 +134,24 @@ std::optional<e2e::XWindowId> WaitForTintova(e2e::XDesktop& desktop) {
   return found;
 }
 
-// One drag of `exe` through the proxy; false when it could not be made.
-bool CountDrag(e2e::XDesktop& desktop, const std::string& exe, int moves) {
+// One drag of `program` through the proxy: its requests per move, or
+// nothing when the drag could not be made.
+std::optional<double> CountDrag(e2e::XDesktop& desktop, const bench::Launch& program, int moves) {
+  const char* name = program.label.c_str();
   const std::string real = std::getenv("DISPLAY");
   const std::string proxy = ProxyDisplay(real);
   const std::string trace = std::string(std::getenv("TINTOVA_DESKTOP_DIR")) + "/protocol.xtrace";
   desktop.MoveTo(bench::kAway);
   unlink(trace.c_str());  // xtrace appends
-  e2e::ChildProcess traced = e2e::StartWine(
-      {"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--", "wine", e2e::WinBuildFile(exe)});
+  e2e::ChildProcess traced =
+      program.Start({"xtrace", "-n", "-d", real, "-D", proxy, "-o", trace, "--"});
   const std::optional<e2e::XWindowId> window = WaitForTintova(desktop);
   if (!window) {
-    std::fprintf(stderr, "%s showed no window through the proxy %s\n", exe.c_str(), proxy.c_str());
-    return false;
+    std::fprintf(stderr, "%s showed no window through the proxy %s\n", name, proxy.c_str());
+    return std::nullopt;
   }
   std::optional<e2e::HeldButton> held = bench::BeginDrag(desktop, bench::PathPoint(0));
-  if (!held) return false;
+  if (!held) return std::nullopt;
   std::unique_ptr<Display, DisplayCloser> marks(XOpenDisplay(proxy.c_str()));
   if (!marks) throw std::runtime_error("cannot open the proxy display " + proxy);
   // XInternAtom waits for its reply: the proxy has passed the mark on.
@@ -161,7 +166,7 @@ bool CountDrag(e2e::XDesktop& desktop, const std::string& exe, int moves) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   desktop.RequestClose(*window);
   if (!traced.WaitForExit(std::chrono::seconds(10))) {
-    std::fprintf(stderr, "%s or the proxy did not end after the close\n", exe.c_str());
+    std::fprintf(stderr, "%s or the proxy did not end after the close\n", name);
     traced.Kill();
     traced.WaitForExit(std::chrono::seconds(5));
   }
@@ -171,32 +176,44 @@ bool CountDrag(e2e::XDesktop& desktop, const std::string& exe, int moves) {
   const Traffic traffic = Count(trace);
   if (!traffic.marked) {
     std::fprintf(stderr, "the marks are missing from %s\n", trace.c_str());
-    return false;
+    return std::nullopt;
   }
   const int made = static_cast<int>(times.ms.size()) + times.missed;
   const double per = 1.0 / std::max(made, 1);
-  std::printf("%s: %d drag moves (%d not shown in time)\n", exe.c_str(), made, times.missed);
+  std::printf("%s: %d drag moves (%d not shown in time)\n", name, made, times.missed);
   std::printf("  per move: %.2f requests, %.2f replies, %.2f GetImage, %.2f events, %.2f errors\n",
               traffic.requests * per, traffic.replies * per, traffic.get_images * per,
               traffic.events * per, traffic.errors * per);
   std::vector<std::pair<long, std::string>> kinds;
-  for (const auto& [name, count] : traffic.by_request) kinds.emplace_back(count, name);
+  for (const auto& [kind, count] : traffic.by_request) kinds.emplace_back(count, kind);
   std::sort(kinds.rbegin(), kinds.rend());
   std::printf("  requests per move by kind:");
-  for (const auto& [count, name] : kinds) std::printf(" %s %.2f;", name.c_str(), count * per);
+  for (const auto& [count, kind] : kinds) std::printf(" %s %.2f;", kind.c_str(), count * per);
   std::printf("\n");
   std::fflush(stdout);
-  return true;
+  return traffic.requests * per;
 }
 
-int Run(int moves, std::vector<std::string> exes) {
-  if (exes.empty()) exes.emplace_back("tintova.exe");
+int Run(int moves, std::vector<std::string> names) {
+  if (names.empty()) names.emplace_back("tintova.exe");
+  std::vector<bench::Launch> programs;
+  for (const std::string& name : names) programs.push_back(bench::ParseLaunch(name));
   e2e::XDesktop desktop;
   const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());
-  // The desktop process talks to the real display, not through the proxy.
-  const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
-  for (const std::string& exe : exes) {
-    if (!CountDrag(desktop, exe, moves)) return 1;
+  // Wine's desktop process talks to the real display, not through the proxy.
+  std::optional<bench::WineDesktopKeeper> keeper;
+  if (std::any_of(programs.begin(), programs.end(), [](const auto& p) { return p.wine; })) {
+    keeper.emplace(std::chrono::minutes(10));
+  }
+  std::vector<double> requests;
+  for (const bench::Launch& program : programs) {
+    const std::optional<double> per_move = CountDrag(desktop, program, moves);
+    if (!per_move) return 1;
+    requests.push_back(*per_move);
+  }
+  for (std::size_t i = 1; i < programs.size(); ++i) {
+    std::printf("requests per move, %s / %s: %.3f\n", programs[0].label.c_str(),
+                programs[i].label.c_str(), requests[0] / requests[i]);
   }
   return 0;
 }

@@ -20,6 +20,12 @@
 //
 // Usage: startup_latency [RUNS] (per program and state, default 12).
 //
+// With `x11 RUNS NATIVE PROBE` it compares instead, warm only, the native
+// tintova (the path NATIVE) with a minimal X window that draws one line of
+// text as the native build does (the path PROBE: text_probe_tintova, shown
+// until killed, timed until the swatch's place shows its button face) and
+// with tintova.exe, polled as the Wine starts are.
+//
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
 // build), TINTOVA_DESKTOP_DIR.
@@ -41,7 +47,9 @@
 
 #include "e2e/program.h"
 #include "e2e/x_desktop.h"
+#include "launch.h"
 #include "stats.h"
+#include "text_probe.h"
 #include "wine_desktop.h"
 
 namespace {
@@ -58,23 +66,34 @@ constexpr auto kPollStep = std::chrono::milliseconds(1);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr char kTotal[] = "total-fork-to-screen";
 
-// Milliseconds from the start of `exe` until `probe` shows red; nothing when
-// it never did. The program is closed before this returns.
-std::optional<double> TimeStart(e2e::XDesktop& desktop, const char* exe) {
+// A program timed from its start until `painted` shows at the swatch's
+// place; `listed` when it lists its window (through which it is closed
+// afterwards: the listing may come after the first picture).
+struct FirstPaint {
+  bench::Launch launch;
+  e2e::Pixel painted = kRed;
+  bool listed = true;
+};
+
+// Milliseconds from the start of the program until the swatch's place shows
+// its colour; nothing when it never did. The program is
+// closed before this returns.
+std::optional<double> TimeStart(e2e::XDesktop& desktop, const FirstPaint& contender) {
   const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
-  if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) {
-    std::fprintf(stderr, "the swatch's place is still red before the start\n");
+  if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != contender.painted; })) {
+    std::fprintf(stderr, "the swatch's place shows %s's colour before the start\n",
+                 contender.launch.label.c_str());
     return std::nullopt;
   }
   const auto start = Clock::now();
-  e2e::Program program(desktop, exe);
+  bench::StartedProgram program(desktop, contender.launch);
   for (;;) {
-    const bool red = desktop.PixelAt(probe) == kRed;
+    const bool painted = desktop.PixelAt(probe) == contender.painted;
     const auto now = Clock::now();
-    if (red) {
-      // The close at the end goes to the listed windows: wait for the listing,
-      // which may come after the first picture.
-      e2e::WaitFor([&] { return !program.Windows().empty(); }, std::chrono::seconds(5));
+    if (painted) {
+      if (contender.listed) {
+        e2e::WaitFor([&] { return !program.Windows().empty(); }, std::chrono::seconds(5));
+      }
       return std::chrono::duration<double, std::milli>(now - start).count();
     }
     if (now - start > kStartTimeout || !program.Running()) return std::nullopt;
@@ -166,12 +185,20 @@ struct Contender {
   std::map<std::string, std::vector<double>> times;
 };
 
+// A ratio of two contenders' totals to print: its name, the labels of the
+// two.
+struct Ratio {
+  const char* name;
+  std::string a;
+  std::string b;
+};
+
 // Runs alternate between the contenders after one unmeasured start of each,
 // each round beginning with the next one; `before_each` sets the state. Prints each exe's medians
 // and spread, each configuration's steps, and the ratios. False when a start failed.
 template <typename Prepare>
-bool Measure(int runs, const char* state, std::vector<Contender> contenders,
-             Prepare&& before_each) {
+bool Measure(int runs, const char* state, std::vector<Contender> contenders, Prepare&& before_each,
+             const std::vector<Ratio>& ratios) {
   const std::size_t count = contenders.size();
   for (int run = -1; run < runs; ++run) {
     // Each round begins with the next contender, so that none always
@@ -184,7 +211,7 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
       bench::WaitForWineIdle();
       const std::optional<Steps> steps = contender.start();
       if (!steps) {
-        std::fprintf(stderr, "%s: no red swatch within %lld s\n", contender.label.c_str(),
+        std::fprintf(stderr, "%s: no first paint within %lld s\n", contender.label.c_str(),
                      static_cast<long long>(kStartTimeout.count()));
         return false;
       }
@@ -208,19 +235,18 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
   }
   // The lower quartile is the less disturbed by a busy machine; the paired
   // ratio (the median of the ratios within each round) the less by drift.
-  const auto ratio = [&](const char* name, const char* a, const char* b) {
+  for (const auto& [name, a, b] : ratios) {
     std::vector<double> paired;
     for (std::size_t i = 0; i < totals[a].size(); ++i)
       paired.push_back(totals[a][i] / totals[b][i]);
     std::printf("  ratio %s: %.3f (lower quartiles %.3f, paired %.3f)\n", name,
                 Median(totals[a]) / Median(totals[b]),
                 Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25), Median(paired));
-  };
-  ratio("tintova / minimal", "tintova.exe", "minimal_window.exe");
-  ratio("minimal with the manifest / minimal", "minimal_manifest.exe", "minimal_window.exe");
-  std::printf("  steps of startup_steps.exe, medians, ms:\n");
+  }
+  bool header = false;
   for (const Contender& contender : contenders) {
     if (contender.order.size() <= 1) continue;
+    if (!std::exchange(header, true)) std::printf("  steps of startup_steps.exe, medians, ms:\n");
     std::printf("    %s:\n", contender.label.c_str());
     for (const std::string& step : contender.order) {
       std::printf("      %-32s %7.2f\n", step.c_str(), Median(contender.times.at(step)));
@@ -230,30 +256,40 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders,
   return true;
 }
 
+// A contender timed from outside, as TimeStart does.
+Contender FromOutside(e2e::XDesktop& desktop, FirstPaint program) {
+  std::string label = program.launch.label;
+  return Contender{std::move(label),
+                   [&desktop, program = std::move(program)]() -> std::optional<Steps> {
+                     const std::optional<double> ms = TimeStart(desktop, program);
+                     if (!ms) return std::nullopt;
+                     return Steps{{kTotal, *ms}};
+                   },
+                   {},
+                   {}};
+}
+
+bool WarmState() {
+  if (bench::WineDesktopRunning()) return true;
+  std::fprintf(stderr, "the desktop process ended during the warm starts\n");
+  return false;
+}
+
 int Run(int runs) {
   e2e::XDesktop desktop;
   // Far from the window, so that no hover changes what it shows.
   desktop.MoveTo({1000, 700});
   const auto exe = [&](const char* name) {
-    return Contender{name,
-                     [&desktop, name]() -> std::optional<Steps> {
-                       const std::optional<double> ms = TimeStart(desktop, name);
-                       if (!ms) return std::nullopt;
-                       return Steps{{kTotal, *ms}};
-                     },
-                     {},
-                     {}};
+    return FromOutside(desktop, {bench::ParseLaunch(name)});
   };
   const auto steps = [&](std::vector<std::string> options) {
     std::string label = "startup_steps";
     for (const std::string& option : options) label += " " + option;
     return Contender{label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}};
   };
-  const auto warm = [] {
-    if (bench::WineDesktopRunning()) return true;
-    std::fprintf(stderr, "the desktop process ended during the warm starts\n");
-    return false;
-  };
+  const std::vector<Ratio> ratios = {
+      {"tintova / minimal", "tintova.exe", "minimal_window.exe"},
+      {"minimal with the manifest / minimal", "minimal_manifest.exe", "minimal_window.exe"}};
   const auto cold = [] {
     if (bench::WaitForWineDesktopEnd()) return true;
     std::fprintf(stderr, "the desktop process did not end within 10 s\n");
@@ -266,24 +302,49 @@ int Run(int runs) {
                   steps({"minimal"}), steps({"minimal", "icon"}), steps({"minimal", "children"}),
                   steps({"minimal", "no-ime"}), steps({"tintova"}),
                   steps({"tintova", "fonts", "cursors", "icons"})},
-                 warm)) {
+                 WarmState, ratios)) {
       return 1;
     }
   }
   if (!Measure(runs, "cold (desktop process ended before each start)",
                {exe("minimal_window.exe"), exe("minimal_manifest.exe"), exe("tintova.exe"),
                 steps({"minimal"}), steps({"tintova"})},
-               cold)) {
+               cold, ratios)) {
     return 1;
   }
   return 0;
 }
 
+// The native build against the minimal X window and the Wine route, warm.
+int RunX11(int runs, const std::string& native, const std::string& probe) {
+  setenv("TINTOVA_PROBE_STAY", "1", 1);
+  e2e::XDesktop desktop;
+  desktop.MoveTo({1000, 700});
+  const bench::Launch tintova = bench::ParseLaunch(native);
+  const bench::Launch minimal = bench::ParseLaunch(probe);
+  const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
+  const bool measured =
+      Measure(runs, "warm (Wine's desktop process running)",
+              {FromOutside(desktop, {tintova}),
+               FromOutside(desktop, {minimal, bench::kProbeFace & 0xFFFFFF, false}),
+               FromOutside(desktop, {bench::ParseLaunch("tintova.exe")})},
+              WarmState,
+              {{"native / minimal X window", tintova.label, minimal.label},
+               {"native / tintova.exe under Wine", tintova.label, "tintova.exe"}});
+  return measured ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 12;
+  const bool x11 = argc > 1 && std::string(argv[1]) == "x11";
+  if (x11 && argc != 5) {
+    std::fprintf(stderr, "usage: startup_latency x11 RUNS NATIVE PROBE\n");
+    return 2;
+  }
+  const int runs = argc > (x11 ? 2 : 1) ? std::atoi(argv[x11 ? 2 : 1]) : 12;
   try {
+    if (x11) return RunX11(runs, argv[3], argv[4]);
     return Run(runs);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_latency: %s\n", error.what());

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,15 @@ int RunProbe(ProbePaint paint) {
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, probe.window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints), 5);
+  // Where it asks to be, as Tintova's window: a window manager places a
+  // window without a position of its own where it likes.
+  XSizeHints place{};
+  place.flags = PPosition | PSize;
+  place.x = 193;
+  place.y = 105;
+  place.width = probe.width;
+  place.height = probe.height;
+  XSetWMNormalHints(display, probe.window, &place);
   XMapWindow(display, probe.window);
   XEvent event;
   do {
@@ -103,6 +113,8 @@ int RunProbe(ProbePaint paint) {
   std::printf("paint_us=%lld draw_us=%lld rss_kb=%ld pss_kb=%ld objects=%d\n", (t1 - t0) / 1000,
               (t1 - paint_start) / 1000, RollupKb("Rss"), RollupKb("Pss"), MappedObjects());
   std::fflush(stdout);
+  // Shown until killed, for a harness that watches the screen for it.
+  if (std::getenv("TINTOVA_PROBE_STAY") != nullptr) pause();
   XCloseDisplay(display);
   return 0;
 }

@@ -3,7 +3,8 @@
 // of several ways and then reports what that cost: the time from the
 // runner's spawn (TINTOVA_PROBE_T0_NS, CLOCK_MONOTONIC) to the painted
 // window, and the process's memory at that moment. text_probe_run compares
-// the ways.
+// the ways. With TINTOVA_PROBE_STAY set it then stays, painted, until
+// killed: startup_latency times it from outside as it times Tintova.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -4,7 +4,7 @@
 # that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text|memory|start-x11|drag-x11|protocol-x11 [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -25,11 +25,33 @@ start_desktop() {
   bash "$root/tests/e2e/desktop.sh" start
 }
 
-# The protocol count reads X traffic through xtrace, and the text probes
-# compare with Xft; the tests need neither.
+# The native tintova, as it is shipped: the optimised build of the benchmarks.
+native="$root/build/bench-native/tintova"
+
+# The X comparisons: tintova.exe, the native tintova and the benchmark's own
+# native targets built, the desktop started.
+prepare_x11_comparison() {
+  bash "$root/scripts/build.sh" --exe-only >/dev/null
+  build_native tintova "$@" >/dev/null
+  start_desktop
+}
+
+# gpick, the native peer, runs with settings of its own, made afresh.
+start_gpick_settings() {
+  export XDG_CONFIG_HOME="$root/build/bench/gpick-config"
+  rm -rf "$XDG_CONFIG_HOME"
+  mkdir -p "$XDG_CONFIG_HOME"
+}
+
+# The protocol counts read X traffic through xtrace, the text probes compare
+# with Xft, and the X11 build is weighed and timed beside gpick; the tests
+# need none of them.
 extra_packages=()
-[ "$name" != protocol ] || extra_packages=(xtrace)
-[ "$name" != text ] || extra_packages=(libxft-dev)
+case "$name" in
+  protocol | protocol-x11) extra_packages=(xtrace) ;;
+  text) extra_packages=(libxft-dev) ;;
+  memory | drag-x11) extra_packages=(gpick) ;;
+esac
 bash "$root/scripts/setup.sh" "${extra_packages[@]}"
 case "$name" in
   clipboard)
@@ -67,7 +89,31 @@ case "$name" in
     baseline=$(bash "$root/scripts/baseline.sh" "${2:-HEAD~1}")
     build_native drag_latency >/dev/null
     start_desktop
-    "$root/build/bench-native/drag_latency" "${1:-1000}" "$baseline"
+    "$root/build/bench-native/drag_latency" "${1:-1000}" tintova.exe "$baseline"
+    ;;
+  memory)
+    # memory [ROUNDS]: the native tintova, tintova.exe with Wine's processes, gpick.
+    prepare_x11_comparison memory_compare
+    start_gpick_settings
+    "$root/build/bench-native/memory_compare" "${1:-5}" "$native" tintova.exe gpick
+    ;;
+  start-x11)
+    # start-x11 [RUNS]: the native tintova, a minimal X window with one line of
+    # text drawn as the native build draws it, tintova.exe (warm).
+    prepare_x11_comparison startup_latency text_probe_tintova
+    "$root/build/bench-native/startup_latency" x11 "${1:-20}" "$native" \
+      "$root/build/bench-native/text_probe_tintova"
+    ;;
+  drag-x11)
+    # drag-x11 [MOVES]: the native tintova, tintova.exe and gpick's zoomed view.
+    prepare_x11_comparison drag_latency
+    start_gpick_settings
+    "$root/build/bench-native/drag_latency" "${1:-1000}" "$native" tintova.exe gpick
+    ;;
+  protocol-x11)
+    # protocol-x11 [MOVES]: the native tintova, then tintova.exe.
+    prepare_x11_comparison protocol_count
+    "$root/build/bench-native/protocol_count" "${1:-300}" "$native" tintova.exe
     ;;
   protocol)
     # protocol [MOVES] [REV]: the current build, and tintova.exe of REV when named.
@@ -109,13 +155,28 @@ case "$name" in
     symbols=$(x86_64-w64-mingw32-nm "$exe" 2>&1 | grep -c -v "no symbols" || true)
     echo "tintova.exe: $bytes bytes; symbols left: $symbols"
     x86_64-w64-mingw32-size "$exe"
+    # The native binary as packages ship it: stripped.
+    build_native tintova >/dev/null
+    strip -o "$native.stripped" "$native"
+    native_bytes=$(stat -c %s "$native.stripped")
+    echo "tintova (native, stripped): $native_bytes bytes"
+    size "$native.stripped"
     # Judged on bytes: 300 KB with a byte over it is over.
+    status=0
     if ((bytes <= target)); then
-      echo "target of $target bytes (300 KB): met, $((target - bytes)) bytes to spare"
+      echo "tintova.exe: target of $target bytes (300 KB): met, $((target - bytes)) bytes to spare"
     else
-      echo "target of $target bytes (300 KB): MISSED by $((bytes - target)) bytes"
-      exit 1
+      echo "tintova.exe: target of $target bytes (300 KB): MISSED by $((bytes - target)) bytes"
+      status=1
     fi
+    native_target=$((200 * 1024))
+    if ((native_bytes <= native_target)); then
+      echo "tintova: target of $native_target bytes (200 KB): met, $((native_target - native_bytes)) bytes to spare"
+    else
+      echo "tintova: target of $native_target bytes (200 KB): MISSED by $((native_bytes - native_target)) bytes"
+      status=1
+    fi
+    exit "$status"
     ;;
   *)
     echo "$usage" >&2
