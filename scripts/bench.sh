@@ -155,12 +155,13 @@ case "$name" in
     symbols=$(x86_64-w64-mingw32-nm "$exe" 2>&1 | grep -c -v "no symbols" || true)
     echo "tintova.exe: $bytes bytes; symbols left: $symbols"
     x86_64-w64-mingw32-size "$exe"
-    # The native binary as packages ship it: stripped.
-    build_native tintova >/dev/null
-    strip -o "$native.stripped" "$native"
-    native_bytes=$(stat -c %s "$native.stripped")
+    # The native binary as the packages ship it: the release build (size-optimised), stripped.
+    bash "$root/scripts/build.sh" --linux-only >/dev/null
+    released="$root/build/linux/tintova"
+    strip -o "$released.stripped" "$released"
+    native_bytes=$(stat -c %s "$released.stripped")
     echo "tintova (native, stripped): $native_bytes bytes"
-    size "$native.stripped"
+    size "$released.stripped"
     # Judged on bytes: 300 KB with a byte over it is over.
     status=0
     if ((bytes <= target)); then

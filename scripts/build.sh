@@ -13,7 +13,7 @@ build_win() {
   cmake --build "$root/build/win" -j "$jobs"
 }
 build_linux() {
-  cmake -S "$root" -B "$root/build/linux" -DCMAKE_BUILD_TYPE=Release -DTINTOVA_SANITIZE=OFF \
+  cmake -S "$root" -B "$root/build/linux" -DCMAKE_BUILD_TYPE=MinSizeRel -DTINTOVA_SANITIZE=OFF \
     -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$root/build/linux" -j "$jobs" --target tintova tintova_hicolor
 }
