@@ -96,6 +96,9 @@ void Picker::Rescale() {
 
 bool Picker::ScreenReadableOrSaid() {
   if (ScreenCanBeRead()) return true;
+  // The press took the mouse for its control; a press that picks nothing
+  // lets it go before the box, so that its release does nothing either.
+  ReleaseMouse();
   Application& application = *TheApplication();
   application.ShowMessageBox(kScreenUnreadable, application.Title(), platform::BoxIcon::kError);
   return false;
