@@ -81,6 +81,10 @@ TEST_F(DragTest, NextPressJumpsToTheLastPickAndSamplesItAfresh) {
 // Wine's X11 driver makes it, and X's report never comes. The pattern changes first, so only a
 // sample taken afterwards shows the new one.
 TEST_F(DragTest, LaterDragSampleComesBackFromTheFarCornerToThePointer) {
+  if (!UnderWine()) {
+    GTEST_SKIP() << "Wine only: the stray relative report is how Wine's X11 driver moves its own "
+                    "pointer inside the drag assistance's clip";
+  }
   ASSERT_TRUE(PickAt(kPick));
   ASSERT_TRUE(PressOnSwatch());
   ASSERT_TRUE(PointerComesTo(kPick, "after the press"));
