@@ -95,7 +95,7 @@ TEST_F(DragTest, LaterDragSampleComesBackFromTheFarCornerToThePointer) {
   ASSERT_TRUE(WaitFor([&] { return desktop_.Grab(kPatternBounds) == second_; }))
       << "the second test pattern did not show";
 
-  RunHelper("stray_pointer_report.exe", {std::to_string(next.x), std::to_string(next.y)});
+  RunHelper("stray_pointer_report", {std::to_string(next.x), std::to_string(next.y)});
   EXPECT_TRUE(ShowsSampleAt(second_, next)) << "after Wine's stray report of a move";
   EXPECT_EQ(desktop_.Pointer(), next);
   Release();
