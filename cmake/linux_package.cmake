@@ -3,6 +3,9 @@
 # icon in the hicolor theme at 16, 32 and 48 pixels, the README for its users
 # and the licence. The version is the project's.
 include(GNUInstallDirs)
+# Packing needs the program and its icons only (scripts/build.sh --linux-only
+# builds them), not the benchmarks that share the build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(HICOLOR_DIR ${CMAKE_BINARY_DIR}/hicolor)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
