@@ -84,20 +84,8 @@ std::vector<e2e::ClientWindow> StartedProgram::Windows() {
 std::optional<e2e::ClientWindow> StartedProgram::WaitForWindow(std::string_view title,
                                                                std::chrono::milliseconds timeout) {
   if (wine_) return wine_->WaitForWindow(title, timeout);
-  std::optional<e2e::ClientWindow> found;
-  e2e::WaitFor(
-      [&] {
-        if (!Running()) return true;  // no window will come
-        for (auto& window : Windows()) {
-          if (window.name == title) {
-            found = std::move(window);
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout);
-  return found;
+  return e2e::WaitForTitledWindow([this] { return Windows(); }, [this] { return Running(); }, title,
+                                  timeout);
 }
 
 }  // namespace bench

@@ -8,7 +8,6 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(HICOLOR_DIR ${CMAKE_BINARY_DIR}/hicolor)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
   OUTPUT ${HICOLOR_DIR}/16x16/apps/tintova.png ${HICOLOR_DIR}/32x32/apps/tintova.png
          ${HICOLOR_DIR}/48x48/apps/tintova.png

@@ -270,11 +270,18 @@ std::vector<ClientWindow> Program::Windows() {
 
 std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
                                                    std::chrono::milliseconds timeout) {
+  return WaitForTitledWindow([this] { return Windows(); }, [this] { return process_.Running(); },
+                             title, timeout);
+}
+
+std::optional<ClientWindow> WaitForTitledWindow(
+    const std::function<std::vector<ClientWindow>()>& windows, const std::function<bool()>& running,
+    std::string_view title, std::chrono::milliseconds timeout) {
   std::optional<ClientWindow> found;
   WaitFor(
       [&] {
-        if (!process_.Running()) return true;  // no window will come
-        for (auto& window : Windows()) {
+        if (!running()) return true;  // no window will come
+        for (auto& window : windows()) {
           if (window.name == title) {
             found = std::move(window);
             return true;

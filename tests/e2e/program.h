@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -166,6 +167,12 @@ class Program {
   std::string instance_;  // the WM_CLASS instance of its windows, in lower case
   ChildProcess process_;
 };
+
+// Polls until `windows` lists one with this title; stops early once `running` says the program
+// has ended, as no window will come then.
+std::optional<ClientWindow> WaitForTitledWindow(
+    const std::function<std::vector<ClientWindow>()>& windows, const std::function<bool()>& running,
+    std::string_view title, std::chrono::milliseconds timeout);
 
 // Runs a helper of the test's route and returns what it printed on its standard output: under
 // Wine `name`.exe of the mingw build, natively the program `name` beside the test program. Throws

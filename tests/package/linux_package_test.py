@@ -9,12 +9,13 @@ the README and the licence as committed.
 usage: linux_package_test.py CPACK LINUX_BUILD_DIR SOURCE_DIR WORK_DIR VERSION
 """
 
-import shutil
 import struct
 import subprocess
 import sys
 import tarfile
 from pathlib import Path
+
+from package_check import Fault, Faults, pack, run_check
 
 ICON_SIZES = (16, 32, 48)
 FILES = sorted(
@@ -22,10 +23,6 @@ FILES = sorted(
      "usr/share/doc/tintova/README", "usr/share/doc/tintova/LICENSE"]
     + [f"usr/share/icons/hicolor/{s}x{s}/apps/tintova.png" for s in ICON_SIZES]
 )
-
-
-class Fault(Exception):
-    pass
 
 
 def run(*command):
@@ -62,15 +59,10 @@ def png_size(data):
 def main():
     cpack, build, source, work, version = sys.argv[1:6]
     build, source, work = Path(build), Path(source), Path(work)
-    faults = []
+    faults = Faults()
+    expect = faults.expect
 
-    def expect(condition, message):
-        if not condition:
-            faults.append(message)
-
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
-    run(cpack, "--config", str(build / "CPackConfig.cmake"), "-B", str(work))
+    pack(cpack, build, work)
     debs = sorted(work.glob("*.deb"))
     tars = sorted(work.glob("*.tar.gz"))
     if len(debs) != 1 or len(tars) != 1:
@@ -121,14 +113,8 @@ def main():
                == (source / committed_file).read_bytes(),
                f"the package's {packaged} differs from {committed_file}")
 
-    if faults:
-        raise Fault("\n".join(faults))
+    faults.raise_any()
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Fault as fault:
-        print(f"FAIL: {fault}", file=sys.stderr)
-        sys.exit(1)
-    print("the Linux packages are complete and carry the version")
+    run_check(main, "the Linux packages are complete and carry the version")

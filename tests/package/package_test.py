@@ -9,19 +9,15 @@ usage: package_test.py CPACK WIN_BUILD_DIR SOURCE_DIR WORK_DIR VERSION
 """
 
 import re
-import shutil
 import struct
-import subprocess
 import sys
 import zipfile
 from pathlib import Path
 
+from package_check import Fault, Faults, pack, run_check
+
 RT_VERSION = 16
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
-
-
-class Fault(Exception):
-    pass
 
 
 # ---- PE: sections, symbols, the version resource ---------------------------
@@ -163,27 +159,16 @@ def read_version(resource):
 def main():
     cpack, win_build, source, work, version = sys.argv[1:6]
     win_build, source, work = Path(win_build), Path(source), Path(work)
-    faults = []
-
-    def expect(condition, message):
-        if not condition:
-            faults.append(message)
+    faults = Faults()
+    expect = faults.expect
 
     # Package from the existing mingw-w64 build, into a folder of our own.
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
-    run = subprocess.run(
-        [cpack, "--config", str(win_build / "CPackConfig.cmake"), "-B", str(work)],
-        capture_output=True,
-        text=True,
-    )
-    if run.returncode != 0:
-        raise Fault(f"cpack failed ({run.returncode}):\n{run.stdout}{run.stderr}")
+    output = pack(cpack, win_build, work)
     name = f"Tintova-{version}-win64.zip"
     package = work / name
     made = sorted(p.name for p in work.glob("*.zip"))
     if made != [name]:
-        raise Fault(f"cpack made {made}, expected exactly [{name!r}]\n{run.stdout}")
+        raise Fault(f"cpack made {made}, expected exactly [{name!r}]\n{output}")
 
     with zipfile.ZipFile(package) as zip_file:
         listing = sorted(zip_file.namelist())
@@ -251,14 +236,8 @@ def main():
         f"the manifest gives the version {manifest_version!r}, expected {version + '.0'!r}",
     )
 
-    if faults:
-        raise Fault("\n".join(faults))
+    faults.raise_any()
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Fault as fault:
-        print(f"FAIL: {fault}", file=sys.stderr)
-        sys.exit(1)
-    print("the release package is complete and carries the version")
+    run_check(main, "the release package is complete and carries the version")

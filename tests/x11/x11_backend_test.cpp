@@ -487,9 +487,9 @@ TEST(X11Screen, ScreenIsReadableOnAnXServerAndNotInAWaylandSession) {
   const std::optional<std::string> saved =
       session != nullptr ? std::optional<std::string>(session) : std::nullopt;
   unsetenv("XDG_SESSION_TYPE");
-  EXPECT_TRUE(platform::x11::ScreenReadable(*MakeContractPlatform()));
+  EXPECT_TRUE(MakeContractPlatform()->CanReadScreen());
   setenv("XDG_SESSION_TYPE", "wayland", 1);
-  EXPECT_FALSE(platform::x11::ScreenReadable(*MakeContractPlatform()));
+  EXPECT_FALSE(MakeContractPlatform()->CanReadScreen());
   if (saved) {
     setenv("XDG_SESSION_TYPE", saved->c_str(), 1);
   } else {

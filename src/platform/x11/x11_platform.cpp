@@ -79,10 +79,6 @@ std::optional<SystemError> X11Platform::PutText(std::string_view text) {
 
 SystemError X11Platform::LastError() { return LastXError(); }
 
-bool ScreenReadable(Platform& platform) {
-  return static_cast<X11Platform&>(platform).screen().Readable();
-}
-
 void PumpMessages(Platform& platform, int max_wait_ms) {
   static_cast<X11Platform&>(platform).Turn(max_wait_ms);
 }

@@ -17,10 +17,6 @@ std::unique_ptr<Platform> CreateX11Platform();
 
 namespace x11 {
 
-// Whether the screen can be read. Under Xwayland (a Wayland session) it
-// cannot: the program says so rather than show black.
-bool ScreenReadable(Platform& platform);
-
 // For tests that drive the system without RunMessageLoop: one turn of the
 // loop, waiting at most `max_wait_ms` for something to arrive.
 void PumpMessages(Platform& platform, int max_wait_ms);
