@@ -198,18 +198,20 @@ TEST_P(TitleClickTest, LeavesNothingHeldAndTheWindowWhereTheClickPutIt) {
     SendFakeInput(desktop_, {FakeInput::Press(kLeft), FakeInput::Motion(grip + click.moved_by),
                              FakeInput::Release(kLeft)});
   }
+  // NOTE: openbox holds the pointer frozen over a click on a window, to give it the focus, and
+  // passes the click on after; a move made meanwhile makes X report the release where that move
+  // went. The pointer moves on only once X has taken the release.
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.AnyButtonDown(); })) << "the release never came";
   const Rect expected = layout::Window().Offset(click.moved_by);
   std::optional<Rect> bounds;
   EXPECT_TRUE(WaitFor([&] { return (bounds = desktop_.BoundsOf(main_window_)) == expected; }))
       << "the window is at " << bounds.value_or(Rect{}) << ", not at " << expected;
-  // NOTE: under Wine above 100 % the hover after a bare click on the title shows late (seen at
-  // 192 DPI, not yet explained); what the click must not do, hold the pointer or move the window,
-  // is checked at every scale.
-  if (!UnderWine() || TestDpi() == 96 || click.moved_by != Point{}) {
-    ASSERT_TRUE(
-        HexButtonRises(desktop_, layout::OnScreen(layout::HexButton()).Offset(click.moved_by)))
-        << "after the click";
-  }
+  // The program has handled the click once a hover after it raises the hex button; only then
+  // does another client try to grab the pointer, which could keep a window manager's move from
+  // starting.
+  ASSERT_TRUE(
+      HexButtonRises(desktop_, layout::OnScreen(layout::HexButton()).Offset(click.moved_by)))
+      << "after the click";
   EXPECT_TRUE(NothingHeld());
   EXPECT_EQ(desktop_.BoundsOf(main_window_), expected) << "after the pointer moved away";
 }

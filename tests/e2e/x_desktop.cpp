@@ -318,7 +318,13 @@ Image XDesktop::Grab(const Rect& area) {
 
 Pixel XDesktop::PixelAt(Point p) { return Grab({p.x, p.y, 1, 1}).At(0, 0); }
 
-Point XDesktop::Pointer() {
+Point XDesktop::Pointer() { return QueryPointer().first; }
+
+bool XDesktop::AnyButtonDown() {
+  return (QueryPointer().second & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+}
+
+std::pair<Point, unsigned> XDesktop::QueryPointer() {
   Display* d = display();
   Window root = None;
   Window child = None;
@@ -328,7 +334,7 @@ Point XDesktop::Pointer() {
   int y = 0;
   unsigned int mask = 0;
   XQueryPointer(d, DefaultRootWindow(d), &root, &child, &root_x, &root_y, &x, &y, &mask);
-  return {root_x, root_y};
+  return {{root_x, root_y}, mask};
 }
 
 void XDesktop::MoveTo(Point p) {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -182,6 +183,9 @@ class XDesktop {
   Pixel PixelAt(Point p);
 
   Point Pointer();
+  // Whether X has a mouse button down: also while a client holds the pointer frozen (a window
+  // manager does over a click), until the release it has not yet taken passes.
+  bool AnyButtonDown();
   void MoveTo(Point p);
   [[nodiscard]] HeldButton Press(int button = 1);
   void PressButton(int button);
@@ -204,6 +208,9 @@ class XDesktop {
   _XDisplay* display() const { return display_.get(); }
 
  private:
+  // Where the pointer is, and the state of the buttons and modifier keys (X's mask).
+  std::pair<Point, unsigned> QueryPointer();
+
   DisplayHandle display_;
 };
 
