@@ -4,8 +4,8 @@
 // whose every pixel has its own colour, and the release; then a click on the hex button copies
 // what the swatch shows. Prints how many picks showed exactly the point moved to (the
 // magnifier's whole view, within kMoveTimeout of the move) and how many copies put exactly the
-// shown colour on the X clipboard, and the slowest pick (from the move to the magnifier showing
-// its point: a sample taken elsewhere first makes it slow), and describes each one that failed.
+// shown colour on the X clipboard, how many picks showed another point on the way (a sample
+// taken elsewhere first) and the slowest pick, and describes each one that failed.
 //
 // Usage: clipboard_picks [PICKS] [EXE...]: PICKS (default 300) for each exe (default
 // tintova.exe; a path, absolute or in the mingw build folder), one after the other. Environment
@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drag_driver.h"
@@ -43,6 +44,12 @@ struct Tally {
   int exact_copies = 0;
   int rounds = 0;
   double slowest_pick_ms = 0;
+  int strayed_picks = 0;  // the swatch showed another point on the way
+};
+
+struct PickResult {
+  double ms = -1;  // from the move until the magnifier showed its point; negative: never
+  bool strayed = false;
 };
 
 // Polls until the X cursor differs from `before`; whether it did within the move timeout.
@@ -50,10 +57,11 @@ bool CursorChangesFrom(e2e::XDesktop& desktop, const e2e::Image& before) {
   return e2e::WaitFor([&] { return !(desktop.Cursor().argb == before); }, bench::kMoveTimeout);
 }
 
-// One drag: the press on the swatch, one move to `to`, the release. The time from the move until
-// the magnifier showed `to`, negative when it did not; throws when the program did not answer
-// the press or the release.
-double Pick(e2e::XDesktop& desktop, Point to, std::optional<Point> last) {
+// One drag: the press on the swatch, one move to `to`, the release; throws when the program did
+// not answer the press or the release. The swatch is watched from the move on: any colour but the
+// one it had and the one of `to` is a sample taken elsewhere (every pixel of the pattern has its
+// own colour).
+PickResult Pick(e2e::XDesktop& desktop, Point to, std::optional<Point> last) {
   const Point swatch = layout::OnScreen(layout::Swatch().Center());
   const e2e::Image before = desktop.Cursor().argb;
   desktop.MoveTo(swatch);
@@ -65,22 +73,32 @@ double Pick(e2e::XDesktop& desktop, Point to, std::optional<Point> last) {
   if (last && !e2e::WaitFor([&] { return desktop.Pointer() == *last; }, bench::kMoveTimeout)) {
     throw std::runtime_error("the press did not jump to the last pick");
   }
+  const Point swatch_probe = layout::OnScreen(layout::SwatchInterior().Center());
+  const e2e::Pixel shown_before = desktop.PixelAt(swatch_probe);
+  const e2e::Pixel target = bench::PatternColor(to);
+  PickResult result;
   const auto start = Clock::now();
   desktop.MoveTo(to);
-  const double ms = bench::WaitForSampleAt(desktop, to, start);
-  if (ms < 0) {
-    const e2e::Pixel shown = desktop.PixelAt(layout::OnScreen(layout::SwatchInterior().Center()));
+  for (e2e::Pixel shown = shown_before;
+       shown != target && Clock::now() - start < bench::kMoveTimeout;
+       shown = desktop.PixelAt(swatch_probe)) {
+    if (shown != shown_before) result.strayed = true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  result.ms = bench::WaitForSampleAt(desktop, to, start);
+  if (result.ms < 0) {
+    const e2e::Pixel shown = desktop.PixelAt(swatch_probe);
     std::printf(
         "  pick at (%d,%d) from (%d,%d): the swatch shows %s, the pattern there is %s; "
         "X has the pointer at (%d,%d)\n",
         to.x, to.y, last ? last->x : -1, last ? last->y : -1, e2e::RgbText(shown).c_str(),
-        e2e::RgbText(bench::PatternColor(to)).c_str(), desktop.Pointer().x, desktop.Pointer().y);
+        e2e::RgbText(target).c_str(), desktop.Pointer().x, desktop.Pointer().y);
   }
   held.Release();
   if (!e2e::WaitFor([&] { return desktop.Pointer() == swatch; }, bench::kMoveTimeout)) {
     throw std::runtime_error("the release did not return the pointer to the swatch");
   }
-  return ms;
+  return result;
 }
 
 // A click on the hex button; whether the X clipboard then held what the swatch shows.
@@ -111,9 +129,10 @@ Tally Run(e2e::XDesktop& desktop, const std::string& exe, int picks) {
   std::optional<Point> last;
   for (int round = 0; round < picks; ++round) {
     const Point to = PickPoint(round);
-    const double ms = Pick(desktop, to, last);
-    if (ms >= 0) ++tally.exact_picks;
-    if (ms > tally.slowest_pick_ms) tally.slowest_pick_ms = ms;
+    const PickResult pick = Pick(desktop, to, last);
+    if (pick.ms >= 0) ++tally.exact_picks;
+    if (pick.ms > tally.slowest_pick_ms) tally.slowest_pick_ms = pick.ms;
+    if (pick.strayed) ++tally.strayed_picks;
     last = to;
     if (Copy(desktop, clipboard_taken)) ++tally.exact_copies;
     ++tally.rounds;
@@ -133,8 +152,10 @@ int main(int argc, char** argv) {
     for (const std::string& exe : exes) {
       std::printf("%s:\n", exe.c_str());
       const Tally t = Run(desktop, exe, picks);
-      std::printf("%d picks: %d exact, slowest %.0f ms; %d copies: %d exact\n", t.rounds,
-                  t.exact_picks, t.slowest_pick_ms, t.rounds, t.exact_copies);
+      std::printf(
+          "%d picks: %d exact, %d showed another point on the way, slowest %.0f ms; "
+          "%d copies: %d exact\n",
+          t.rounds, t.exact_picks, t.strayed_picks, t.slowest_pick_ms, t.rounds, t.exact_copies);
     }
     return 0;
   } catch (const std::exception& error) {
