@@ -108,13 +108,15 @@ bool TitleMove::Takes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noe
   if (hwnd != hwnd_) return false;
   switch (message) {
     case WM_MOUSEMOVE:
-      // Each move carries the buttons held when it was made: one without the left button
-      // came after the release, wherever that went.
-      if ((wparam & MK_LBUTTON) != 0) {
+      // Each move carries the buttons held when it was made: one without the left button came
+      // after the release, wherever that went, and is an ordinary move.
+      if ((wparam & MK_LBUTTON) == 0) {
+        End();
+        return false;
+      }
+      {
         const DWORD at = ::GetMessagePos();
         Follow({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
-      } else {
-        End();
       }
       return true;
     case WM_LBUTTONUP:
@@ -122,6 +124,9 @@ bool TitleMove::Takes(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noe
       return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // Likewise a new press: the move is over, and this is a click of its own.
+      End();
+      return false;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_RBUTTONUP:
