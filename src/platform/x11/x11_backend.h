@@ -244,6 +244,10 @@ class X11Platform final : public Platform {
   // events older than that request tell of earlier grabs.
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
+  // Where the move being handled put the pointer, on the root: while the
+  // program answers a move it asks for the pointer's place, and the move
+  // itself tells it without a round trip to the server.
+  std::optional<Point> move_at_;
   // The cursor the program showed last (None: the arrow), and the one the
   // grab shows (None: the grab window's own).
   ::Cursor shown_cursor_ = None;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/x11/x11_backend.h"
 
@@ -308,6 +309,12 @@ void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   report.action = MouseAction::kMove;
   report.client = client;
   report.left_held = (event.state & Button1Mask) != 0;
+  const std::optional<Point> outer = std::exchange(move_at_, Point{event.x_root, event.y_root});
+  struct Restore {
+    std::optional<Point>& at;
+    std::optional<Point> outer;
+    ~Restore() { at = outer; }
+  } restore{move_at_, outer};
   window.listener().OnMouse(report);
 }
 

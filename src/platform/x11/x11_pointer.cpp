@@ -36,6 +36,7 @@ const char* GrabFailure(int status) {
 }  // namespace
 
 std::optional<Point> X11Platform::PointerPosition() {
+  if (move_at_) return screen_.ToDesktop(*move_at_);
   const auto pointer = x_.QueryPointer(x_.root());
   if (!pointer) return std::nullopt;
   return screen_.ToDesktop(pointer->on_root);
