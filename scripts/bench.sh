@@ -25,14 +25,15 @@ start_desktop() {
   bash "$root/tests/e2e/desktop.sh" start
 }
 
-# The native tintova, as it is shipped: the optimised build of the benchmarks.
-native="$root/build/bench-native/tintova"
+# The native tintova as it is shipped: the release build, made for size.
+native="$root/build/linux/tintova"
 
 # The X comparisons: tintova.exe, the native tintova and the benchmark's own
 # native targets built, the desktop started.
 prepare_x11_comparison() {
   bash "$root/scripts/build.sh" --exe-only >/dev/null
-  build_native tintova "$@" >/dev/null
+  bash "$root/scripts/build.sh" --linux-only >/dev/null
+  build_native "$@" >/dev/null
   start_desktop
 }
 
