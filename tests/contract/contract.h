@@ -85,12 +85,17 @@ class RecordingListener final : public platform::WindowListener {
   std::vector<Point> cursor_queries;  // where the system asked for the pointer's shape
   std::vector<int> notifications;
   std::vector<std::pair<int, Rect>> dpi_changes;
+  // Called as each mouse event arrives, after it is recorded.
+  std::function<void(const platform::MouseEvent&)> on_mouse;
 
   void OnPaint(platform::Surface& surface) override {
     ++paints;
     if (paint) paint(surface);
   }
-  void OnMouse(const platform::MouseEvent& event) override { mouse.push_back(event); }
+  void OnMouse(const platform::MouseEvent& event) override {
+    mouse.push_back(event);
+    if (on_mouse) on_mouse(event);
+  }
   platform::HitArea OnHitTest(Point client) override {
     hit_tests.push_back(client);
     return caption.Contains(client) ? platform::HitArea::kCaption : platform::HitArea::kClient;

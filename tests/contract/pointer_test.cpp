@@ -1,7 +1,10 @@
 // The pointer: jumps land where they were sent and are reported later as
 // moves; the capture owner hears every move, in signed client coordinates.
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "contract/contract.h"
 
@@ -48,8 +51,16 @@ TEST_F(PointerContract, JumpIsReportedLaterAsAMoveToTheWindowUnderIt) {
   EXPECT_TRUE(owner_->listener.mouse.empty());
 }
 
+// While the owner handles a move, the pointer is where that move went: the drag samples there.
 TEST_F(PointerContract, CaptureOwnerHearsEveryMoveInSignedClientCoordinates) {
   OpenBoth();
+  // Each move's client point, and where the pointer was said to be while it was handled.
+  auto asked = std::make_shared<std::vector<std::pair<Point, std::optional<Point>>>>();
+  owner_->listener.on_mouse = [this, asked](const platform::MouseEvent& event) {
+    if (event.action == platform::MouseAction::kMove) {
+      asked->emplace_back(event.client, platform().PointerPosition());
+    }
+  };
   platform().MovePointer({kOwner.left + 5, kOwner.top + 5});
   Settle();
   platform().SetCapture(*owner_->window);
@@ -68,6 +79,10 @@ TEST_F(PointerContract, CaptureOwnerHearsEveryMoveInSignedClientCoordinates) {
     platform().MovePointer(jump.screen);
     EXPECT_TRUE(WaitFor([&] { return owner_->listener.MovedTo(jump.client); }))
         << "no move to " << jump.client.x << "," << jump.client.y;
+    ASSERT_FALSE(asked->empty());
+    EXPECT_EQ(asked->back().first, jump.client);
+    EXPECT_EQ(asked->back().second, jump.screen)
+        << "asked during the move to " << jump.screen.x << "," << jump.screen.y;
   }
   EXPECT_TRUE(other_->listener.mouse.empty());
 
