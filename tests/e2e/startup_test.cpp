@@ -78,8 +78,9 @@ TextFont HexFont() {
 }
 TextFont SymbolFont() { return {"Marlett", -Scaled(9), false, false, 2}; }
 
-// Where the ink of a text falls when the prefix draws it at (0, 0), and how much ink it is (in
-// 255ths of a fully inked pixel): textink.exe tells.
+// Where the ink of a text falls when the program's text drawing draws it at (0, 0), and how much
+// ink it is (in 255ths of a fully inked pixel): the textink helper tells (textink.exe for the
+// prefix, the native one with the X11 build's text renderer).
 struct TextInk {
   Rect box;
   long weight = 0;
@@ -274,9 +275,6 @@ TEST_F(StartUpTest, SwatchIsPureRedInsideASunkenBevel) {
 }
 
 TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the native textink helper does not report the ink's amount yet";
-  }
   const Pixel face = Color(syscolor::kBtnFace);
   const Pixel text = Color(syscolor::kWindowText);
   // The frame, created after the readout holder, lies above it where they
@@ -297,7 +295,7 @@ TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
   std::optional<TextInk> whole;
   for (; font.height < 0; ++font.height) {
     whole = InkOf(font, "Drag! ->");
-    ASSERT_TRUE(whole) << "textink.exe drew no ink";
+    ASSERT_TRUE(whole) << "the textink helper drew no ink";
     if (whole->box.x + whole->box.width <= room) break;
   }
   SCOPED_TRACE(testing::Message() << "the prompt in " << font.face << " " << font.height);
@@ -312,9 +310,6 @@ TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
 // ink of the whole text in the same font. (The hex button and the Close button reach into the
 // right bevel of the panel under them, which shows through: that part is left out.)
 TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the native textink helper does not report the ink's amount yet";
-  }
   const struct {
     const char* what;
     Rect area;  // in the window, at 96 DPI
@@ -333,7 +328,7 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
   for (const auto& t : texts) {
     SCOPED_TRACE(t.what);
     const auto text_ink = InkOf(t.font, t.text);
-    ASSERT_TRUE(text_ink) << "textink.exe drew no ink";
+    ASSERT_TRUE(text_ink) << "the textink helper drew no ink";
     const Rect whole = text_ink->box;
     std::optional<Rect> ink;
     Rect area = Scaled(t.area);
@@ -352,11 +347,8 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
 // weight of its face, which its size alone does not tell (a bold font with regular strokes drew
 // "Tintova" as wide as bold but as thin as regular).
 TEST_F(StartUpTest, TitleIsBoldNotRegular) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the native textink helper does not report the ink's amount yet";
-  }
   const auto regular = InkOf(FormFont(false), "Tintova");
-  ASSERT_TRUE(regular) << "textink.exe drew no ink";
+  ASSERT_TRUE(regular) << "the textink helper drew no ink";
   const Rect title = Scaled(kTitleText);
   const Pixel background = Color(syscolor::kActiveCaption);
   const Pixel text = Color(syscolor::kCaptionText);

@@ -1,8 +1,10 @@
 // Tells where the ink of a text falls when the native X11 build draws it at (0, 0), as
-// textink.exe tells it for the Wine prefix: "LEFT TOP RIGHT BOTTOM" (inclusive pixels; "none" for
-// no ink). Given a background and a text colour (RRGGBB) as well, it draws the text so and prints
-// the pixels of the ink's rectangle instead, "WIDTH HEIGHT" and then a line of RRGGBB words a row,
-// for a test that looks for the text in a window of the program.
+// textink.exe tells it for the Wine prefix: "LEFT TOP RIGHT BOTTOM INK" (inclusive pixels; "none"
+// for no ink). INK is how much ink there is, in 255ths of a fully inked pixel (the text is black
+// on white, so a pixel's share is how dark it is): bold text has more than regular text of the
+// same face and size. Given a background and a text colour (RRGGBB) as well, it draws the text so
+// and prints the pixels of the ink's rectangle instead, "WIDTH HEIGHT" and then a line of RRGGBB
+// words a row, for a test that looks for the text in a window of the program.
 //
 //   textink FACE HEIGHT BOLD(0|1) FIXED_PITCH(0|1) CHARSET TEXT [BACKGROUND TEXT_COLOUR]
 //
@@ -62,9 +64,14 @@ int main(int argc, char** argv) {
   const auto rgb = [&](int x, int y) { return pixels[y * kSide + x] & 0xFFFFFFu; };
   const std::uint32_t blank = base::ToArgb(background) & 0xFFFFFFu;
   int left = kSide, top = kSide, right = -1, bottom = -1;
+  long amount = 0;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      if (rgb(x, y) == blank) continue;
+      const std::uint32_t pixel = rgb(x, y);
+      if (pixel == blank) continue;
+      // Smoothed edges are grey; the darkest channel says how much of the pixel is text.
+      const std::uint32_t darkest = std::min({pixel >> 16, (pixel >> 8) & 0xFFu, pixel & 0xFFu});
+      amount += 255 - static_cast<long>(darkest);
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -74,7 +81,7 @@ int main(int argc, char** argv) {
   if (right < 0) {
     std::printf("none\n");
   } else if (!image) {
-    std::printf("%d %d %d %d\n", left, top, right, bottom);
+    std::printf("%d %d %d %d %ld\n", left, top, right, bottom, amount);
   } else {
     std::printf("%d %d\n", right - left + 1, bottom - top + 1);
     for (int y = top; y <= bottom; ++y) {
