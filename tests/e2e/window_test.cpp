@@ -39,30 +39,73 @@ class WindowTest : public TintovaTest {
     const Point from = OnScreen(in_window);
     if (auto moved = MovePointerTo(from); !moved) return moved;
     held_.emplace(desktop_.Press());
-    // NOTE: the native program asks the window manager for the move at the first motion after
-    // the press, so that a click moves nothing.
     if (!UnderWine()) {
-      if (auto moved = MovePointerTo(from + Point{1, 0}); !moved) return moved;
+      if (auto started = WindowManagerMoveFollows(from); !started) return started;
     }
     if (auto moved = MovePointerTo(from + by); !moved) return moved;
     return WindowComesTo(layout::Window().Offset(by));
+  }
+
+  // NOTE: the native program asks the window manager for the move at the first motion after the
+  // press, so that a click moves nothing, and the window manager's move follows only the motions
+  // that come once it holds the pointer: one sent before is lost to it. The pointer nudges to and
+  // fro beside `from`, where the button went down, until the window follows it.
+  testing::AssertionResult WindowManagerMoveFollows(Point from) {
+    const Rect start = layout::Window();
+    int nudges = 0;
+    std::optional<ClientWindow> main;
+    if (WaitFor([&] {
+          desktop_.MoveTo(from + Point{1 + nudges++ % 2, 0});
+          main = MainWindow();
+          return main &&
+                 (main->bounds == start.Offset({1, 0}) || main->bounds == start.Offset({2, 0}));
+        })) {
+      return testing::AssertionSuccess();
+    }
+    if (!main) return testing::AssertionFailure() << "the main window is no longer listed";
+    return testing::AssertionFailure() << "the window did not follow the pointer's first " << nudges
+                                       << " moves with the button held on the title; "
+                                       << "it is at " << main->bounds;
   }
 
   // The release that ends a title drag by `by`; returns once the program has taken it: the hex
   // button, moved with the window, rises under the pointer.
   testing::AssertionResult ReleaseTitle(Point by) {
     held_.reset();
-    if (auto risen = HexButtonRises(desktop_, OnScreen(layout::HexButton()).Offset(by)); !risen) {
+    const Rect hex = OnScreen(layout::HexButton()).Offset(by);
+    if (!UnderWine()) {
+      if (auto risen = HexButtonRisesOnceTheWindowManagerLetsGo(hex); !risen) return risen;
+    } else if (auto risen = HexButtonRises(desktop_, hex); !risen) {
       return risen << " after the move";
     }
     return MovePointerTo(kRestingPoint);
   }
 
+  // NOTE: natively the window manager holds the pointer until it has taken the release, and a
+  // move meanwhile is its own: the program hears where the pointer is only at a later move. The
+  // pointer nudges to and fro over the hex button until it rises.
+  testing::AssertionResult HexButtonRisesOnceTheWindowManagerLetsGo(const Rect& hex) {
+    const Pixel light = ProgramSystemColors().Of(syscolor::kBtnHighlight);
+    int nudges = 0;
+    if (WaitFor([&] {
+          desktop_.MoveTo(hex.Center() + Point{nudges++ % 2, 0});
+          return desktop_.PixelAt(hex.Origin()) == light &&
+                 desktop_.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
+        })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the hex button did not rise under the pointer after "
+                                       << "the move; the pointer is at " << desktop_.Pointer();
+  }
+
   // A whole title drag; the window must then stay where the drag put it while the pointer goes.
   testing::AssertionResult DragTitle(Point in_window, Point by) {
     auto followed = HoldTitleMovedBy(in_window, by);
+    if (!followed) {
+      (void)ReleaseTitle(by);
+      return followed;
+    }
     if (auto released = ReleaseTitle(by); !released) return released;
-    if (!followed) return followed;
     return WindowComesTo(layout::Window().Offset(by)) << " after the release";
   }
 
@@ -90,11 +133,6 @@ class TitleDragTest : public WindowTest, public testing::WithParamInterface<Poin
 // The grips are in pixels of the 96-DPI layout: the title's text, the window's corner and the
 // row between the title and the body.
 TEST_P(TitleDragTest, MovesTheWindowByTheDrag) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the window manager's title move starts at the first motion with the "
-                    "button held, which this drag helper does not wait for yet (contract_x11 "
-                    "checks the native title move)";
-  }
   EXPECT_TRUE(DragTitle(Scaled(GetParam()), {40, 30}));
 }
 
@@ -110,11 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Grips, TitleDragTest,
 // windows' places before the move: where the swatch was, it ended a drag that was not there and
 // sent the pointer back to where the last drag began.
 TEST_F(WindowTest, TitleDragEndingWhereTheSwatchWasLeavesThePointerAlone) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the window manager's title move starts at the first motion with the "
-                    "button held, which this drag helper does not wait for yet (contract_x11 "
-                    "checks the native title move)";
-  }
   const Point grip = parts::TitleText();
   const Point swatch = layout::Swatch().Center();
   EXPECT_TRUE(DragTitle(grip, {swatch.x - grip.x, swatch.y - grip.y}));
@@ -153,11 +186,7 @@ TEST_P(StillGripTest, DragLeavesTheWindowInPlace) {
   ASSERT_TRUE(MovePointerTo(OnScreen(at + Point{40, 30})));
   held.Release();
   ASSERT_TRUE(WindowComesTo(layout::Window())) << "after the drag from " << at;
-  // NOTE: on the native route the drag helper does not yet wait for the window manager's move
-  // (see TitleDragTest); the window staying in place is what this case is about.
-  if (UnderWine()) {
-    EXPECT_TRUE(DragTitle(parts::TitleText(), {-30, 20})) << "a title drag afterwards";
-  }
+  EXPECT_TRUE(DragTitle(parts::TitleText(), {-30, 20})) << "a title drag afterwards";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,11 +307,6 @@ TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
 }
 
 TEST_F(WindowTest, CloseRequestDuringATitleDragEndsTheProgram) {
-  if (!UnderWine()) {
-    GTEST_SKIP() << "native: the window manager's title move starts at the first motion with the "
-                    "button held, which this drag helper does not wait for yet (contract_x11 "
-                    "checks the native title move)";
-  }
   constexpr Point kBy{40, 30};
   ASSERT_TRUE(HoldTitleMovedBy(parts::TitleText(), kBy));
   // As the window manager's close (Alt+F4) asks while the window moves.
