@@ -185,11 +185,6 @@ class TitleClickTest : public DragEndTest, public testing::WithParamInterface<Ti
 
 TEST_P(TitleClickTest, LeavesNothingHeldAndTheWindowWhereTheClickPutIt) {
   const TitleClick& click = GetParam();
-  if (!UnderWine() && click.moved_by != Point{}) {
-    GTEST_SKIP() << "native: a press, move and release in one flush moves nothing, as the window "
-                    "manager is not asked for a move once the button is up (contract_x11 checks "
-                    "that nothing follows the pointer)";
-  }
   const Point grip = layout::OnScreen(parts::TitleText());
   ASSERT_TRUE(MovePointerTo(grip));
   if (click.moved_by == Point{}) {

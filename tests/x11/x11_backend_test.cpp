@@ -226,7 +226,9 @@ TEST_F(X11BackendTest, WindowCarriesWhatTheWindowManagerReads) {
 
 // A press on the title moves the window with the pointer while the button
 // is held, and no further: a click, or a release straight after a move,
-// leaves nothing that follows the free pointer.
+// leaves nothing that follows the free pointer. A move whose release came
+// before the program could ask the window manager still moves the window
+// by exactly the move.
 TEST_F(X11BackendTest, TitleDragMovesTheWindowByTheDragAndEndsWithTheButton) {
   const Rect caption{0, 0, kBounds.Width(), 12};
   const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0), caption);
@@ -256,7 +258,11 @@ TEST_F(X11BackendTest, TitleDragMovesTheWindowByTheDragAndEndsWithTheButton) {
   } short_ones[] = {{"a click", {0, 0}}, {"a release straight after a move", {3, 2}}};
   for (const auto& c : short_ones) {
     grip = window.ClientToScreen({20, 5});
+    const Rect before = window.Bounds();
     drag(grip, c.by, false);
+    EXPECT_TRUE(WaitFor([&] { return window.Bounds() == before.Offset(c.by.x, c.by.y); }))
+        << "after " << c.what << " the window is at " << window.Bounds().left << ","
+        << window.Bounds().top;
     PumpFor(200);
     const Rect after = window.Bounds();
     HandMove(platform(), {grip.x + 90, grip.y + 70});

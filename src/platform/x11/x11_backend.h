@@ -193,6 +193,9 @@ class X11Platform final : public Platform {
     int button = 0;
     // The window manager moves it; the button is watched until it is up.
     bool by_window_manager = false;
+    // The button was up before the window manager could be asked: the
+    // program moves the window along the moves still queued.
+    bool after_release = false;
     int watch_timer = 0;
   };
 

@@ -253,8 +253,12 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
   report.left_held = event.button == Button1 ? press : left_before;
   if (press) {
     tooltips_.Hide(true);
-    // Other buttons while the title moves the window go nowhere.
-    if (title_move_.window != nullptr) return;
+    // Other buttons while the title moves the window go nowhere. A move that
+    // follows queued moves after the button went up has ended by now.
+    if (title_move_.window != nullptr) {
+      if (!title_move_.after_release) return;
+      EndTitleMove();
+    }
     if (event.button == Button1 && capture_ == nullptr &&
         window.listener().OnHitTest(client) == HitArea::kCaption) {
       StartTitleMove(window, event);

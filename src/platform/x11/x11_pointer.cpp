@@ -226,24 +226,27 @@ void X11Platform::ContinueTitleMove(const XMotionEvent& event) {
   }
   const Point delta{event.x_root - move.press.x, event.y_root - move.press.y};
   if (delta.x == 0 && delta.y == 0) return;
-  if (!x_.WmSupports(x_.atoms().net_wm_moveresize)) {
-    // No window manager that moves windows: the window follows the pointer.
-    move.window->SetBounds(move.start.Offset(delta.x, delta.y));
-    return;
+  if (!move.after_release && x_.WmSupports(x_.atoms().net_wm_moveresize)) {
+    // NOTE: _NET_WM_MOVERESIZE: the window manager takes the pointer with a
+    // grab of its own, so the press's grab goes first. A move asked for once
+    // the button is up would outlive it: the button is checked right before.
+    XUngrabPointer(display(), event.time);
+    if (LeftButtonHeld()) {
+      x_.SendToWindowManager(move.window->id(), x_.atoms().net_wm_moveresize, move.press.x,
+                             move.press.y, kMoveResizeMove, move.button, kSourceApplication);
+      XFlush(display());
+      move.by_window_manager = true;
+      move.watch_timer = StartTimer(kMoveWatchMs, [this] { WatchWindowManagerMove(); });
+      return;
+    }
+    // The button went up before the move could be asked for (the press, the
+    // move and the release came at once): the window follows the queued
+    // moves by itself until their release, holding nothing meanwhile.
+    move.after_release = true;
   }
-  // NOTE: _NET_WM_MOVERESIZE: the window manager takes the pointer with a
-  // grab of its own, so the press's grab goes first. A move asked for once
-  // the button is up would outlive it: the button is checked right before.
-  XUngrabPointer(display(), event.time);
-  if (!LeftButtonHeld()) {
-    EndTitleMove();
-    return;
-  }
-  x_.SendToWindowManager(move.window->id(), x_.atoms().net_wm_moveresize, move.press.x,
-                         move.press.y, kMoveResizeMove, move.button, kSourceApplication);
-  XFlush(display());
-  move.by_window_manager = true;
-  move.watch_timer = StartTimer(kMoveWatchMs, [this] { WatchWindowManagerMove(); });
+  // Without a window manager that moves windows, too, the window follows the
+  // pointer.
+  move.window->SetBounds(move.start.Offset(delta.x, delta.y));
 }
 
 void X11Platform::WatchWindowManagerMove() {
