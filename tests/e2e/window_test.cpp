@@ -72,30 +72,14 @@ class WindowTest : public TintovaTest {
   // button, moved with the window, rises under the pointer.
   testing::AssertionResult ReleaseTitle(Point by) {
     held_.reset();
-    const Rect hex = OnScreen(layout::HexButton()).Offset(by);
-    if (!UnderWine()) {
-      if (auto risen = HexButtonRisesOnceTheWindowManagerLetsGo(hex); !risen) return risen;
-    } else if (auto risen = HexButtonRises(desktop_, hex); !risen) {
+    // NOTE: natively the window manager holds the pointer until it has taken the release, and a
+    // move meanwhile is its own: the program hears where the pointer is only at a later move.
+    const Hover hover = UnderWine() ? Hover::kStill : Hover::kNudged;
+    if (auto risen = HexButtonRises(desktop_, OnScreen(layout::HexButton()).Offset(by), hover);
+        !risen) {
       return risen << " after the move";
     }
     return MovePointerTo(kRestingPoint);
-  }
-
-  // NOTE: natively the window manager holds the pointer until it has taken the release, and a
-  // move meanwhile is its own: the program hears where the pointer is only at a later move. The
-  // pointer nudges to and fro over the hex button until it rises.
-  testing::AssertionResult HexButtonRisesOnceTheWindowManagerLetsGo(const Rect& hex) {
-    const Pixel light = ProgramSystemColors().Of(syscolor::kBtnHighlight);
-    int nudges = 0;
-    if (WaitFor([&] {
-          desktop_.MoveTo(hex.Center() + Point{nudges++ % 2, 0});
-          return desktop_.PixelAt(hex.Origin()) == light &&
-                 desktop_.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
-        })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "the hex button did not rise under the pointer after "
-                                       << "the move; the pointer is at " << desktop_.Pointer();
   }
 
   // A whole title drag; the window must then stay where the drag put it while the pointer goes.

@@ -389,11 +389,13 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
   return failure;
 }
 
-testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex) {
+testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex, Hover hover) {
   if (auto moved = MovePointerTo(desktop, hex.Center()); !moved) return moved;
   // The raised face's top edge: the button's right column lies outside its panel.
   const Pixel light = ProgramSystemColors().Of(syscolor::kBtnHighlight);
+  int nudges = 0;
   if (WaitFor([&] {
+        if (hover == Hover::kNudged) desktop.MoveTo(hex.Center() + Point{++nudges % 2, 0});
         return desktop.PixelAt(hex.Origin()) == light &&
                desktop.PixelAt(hex.Origin() + Point{hex.width / 2, 0}) == light;
       })) {

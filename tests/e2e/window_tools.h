@@ -76,8 +76,12 @@ testing::AssertionResult SampleShows(XDesktop& desktop, const Rect& magnifier, c
 
 // Moves the pointer over the hex button, which lies on the screen at `hex`, and polls until its
 // face rises under the pointer: the program has then handled every input before the move (a
-// stray release does nothing there).
-testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex);
+// stray release does nothing there). `Nudged`: the pointer moves to and fro by a pixel while it
+// polls, so that a move which another client's grab took (the window manager's, as its title move
+// ends) is followed by one that reaches the program.
+enum class Hover { kStill, kNudged };
+testing::AssertionResult HexButtonRises(XDesktop& desktop, const Rect& hex,
+                                        Hover hover = Hover::kStill);
 
 // Asks the window manager to activate a window, as a task bar does (_NET_ACTIVE_WINDOW sent to
 // the root); an iconified window is restored.
