@@ -47,7 +47,7 @@ void DragTest::SetUp() {
       << "the test pattern did not show";
   program_.emplace(desktop_);
   const auto window = program_->WaitForWindow("Tintova");
-  ASSERT_TRUE(window) << "no window titled Tintova appeared";
+  ASSERT_TRUE(window) << program_->NoWindowTitled("Tintova");
   main_window_ = window->id;
   ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
       << "the swatch did not turn red at the start";

@@ -194,12 +194,19 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::Running() {
   if (pid_ <= 0 || status_) return false;
   int status = 0;
-  const pid_t result = waitpid(pid_, &status, WNOHANG);
+  pid_t result = 0;
+  do {
+    result = waitpid(pid_, &status, WNOHANG);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    // Not a status of the program's: the test cannot tell whether it runs.
+    throw std::runtime_error(std::string("waitpid failed: ") + std::strerror(errno));
+  }
   if (result == pid_) {
     status_ = Decode(status);
     return false;
   }
-  return result == 0;
+  return true;
 }
 
 std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
@@ -251,6 +258,17 @@ Program::~Program() {
   process_.Kill();
   process_.WaitForExit(std::chrono::seconds(10));
   if (wine_) EndAllWineProcesses();
+}
+
+std::string Program::NoWindowTitled(std::string_view title) {
+  std::ostringstream out;
+  out << "no window titled " << title << " appeared; the program ";
+  if (Running()) {
+    out << "runs";
+  } else {
+    out << "ended (" << WaitForExit(std::chrono::milliseconds(0)).value_or(ExitStatus{}) << ")";
+  }
+  return out.str();
 }
 
 bool Program::Owns(const ClientWindow& window) const {

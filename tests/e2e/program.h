@@ -160,6 +160,8 @@ class Program {
       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     return process_.WaitForExit(timeout);
   }
+  // "no window titled ... appeared", and whether the program still runs or how it ended.
+  std::string NoWindowTitled(std::string_view title);
 
  private:
   XDesktop& desktop_;

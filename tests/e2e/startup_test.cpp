@@ -227,7 +227,7 @@ class StartUpTest : public testing::Test {
     desktop_.MoveTo({5, 790});
     program_.emplace(desktop_);
     window_ = program_->WaitForWindow("Tintova");
-    ASSERT_TRUE(window_) << "no window titled Tintova appeared";
+    ASSERT_TRUE(window_) << program_->NoWindowTitled("Tintova");
     // The red swatch tells that the program has painted, so its start-up is over and every
     // window it makes at the start is there. A test of the swatch says what is wrong with it.
     WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(MakeRgb(255, 0, 0)); });

@@ -429,7 +429,7 @@ void TintovaTest::SetUp() {
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   program_.emplace(desktop_);
   const auto window = program_->WaitForWindow("Tintova");
-  ASSERT_TRUE(window) << "no window titled Tintova appeared";
+  ASSERT_TRUE(window) << program_->NoWindowTitled("Tintova");
   main_window_ = window->id;
   // The red swatch tells that the window has been painted.
   ASSERT_TRUE(WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(0xFF0000); }))

@@ -152,7 +152,7 @@ class TwoMonitorPickTest : public testing::Test {
           << "the test pattern at " << area << " did not show";
     }
     program_.emplace(desktop_);
-    ASSERT_TRUE(program_->WaitForWindow("Tintova")) << "no window titled Tintova appeared";
+    ASSERT_TRUE(program_->WaitForWindow("Tintova")) << program_->NoWindowTitled("Tintova");
     ASSERT_TRUE(WaitFor([&] { return Swatch().AllPixelsAre(MakeRgb(255, 0, 0)); }))
         << "the swatch did not turn red at the start";
   }
