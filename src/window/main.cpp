@@ -29,10 +29,14 @@ int main() {
   return status;
 }
 
+#if defined(_WIN32)
 // NOTE: libstdc++'s default terminate handler writes the type of an escaped
 // exception, demangled, to the standard error, which a GUI program has not
-// got; the C++ demangler it needs was a sixth of tintova.exe. Without it an
-// escaped exception ends the program as before, through std::abort.
+// got; the C++ demangler it needs was a sixth of the statically linked
+// tintova.exe. Without it an escaped exception ends the program as before,
+// through std::abort. On Linux the handler lives in the shared libstdc++ and
+// its message reaches the terminal.
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
+#endif

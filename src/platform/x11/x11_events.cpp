@@ -284,7 +284,9 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
 
 void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   if (title_move_.window != nullptr) {
-    if (!(title_move_.by_window_manager && (event.state & Button1Mask) == 0)) {
+    // A move with the left button down belongs to the title move; one
+    // without it came after the release, which ended the move.
+    if ((event.state & Button1Mask) != 0) {
       ContinueTitleMove(event);
       return;
     }

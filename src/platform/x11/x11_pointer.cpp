@@ -220,10 +220,6 @@ void X11Platform::StartTitleMove(X11Window& window, const XButtonEvent& event) {
 void X11Platform::ContinueTitleMove(const XMotionEvent& event) {
   TitleMove& move = title_move_;
   if (move.by_window_manager) return;
-  if ((event.state & Button1Mask) == 0) {
-    EndTitleMove();
-    return;
-  }
   const Point delta{event.x_root - move.press.x, event.y_root - move.press.y};
   if (delta.x == 0 && delta.y == 0) return;
   if (!move.after_release && x_.WmSupports(x_.atoms().net_wm_moveresize)) {
