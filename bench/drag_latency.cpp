@@ -46,12 +46,8 @@ bool RunBlock(e2e::XDesktop& desktop, Contender& contender, int from, int count)
   bench::StartedProgram program(desktop, contender.launch);
   bench::MoveTimes times;
   if (contender.gpick) {
-    std::optional<e2e::ClientWindow> window;
-    e2e::WaitFor([&] {
-      const auto windows = program.Windows();
-      if (!windows.empty()) window = windows.front();
-      return window.has_value() || !program.Running();
-    });
+    const std::optional<e2e::ClientWindow> window =
+        program.WaitForAnyWindow(std::chrono::seconds(10));
     if (!window) {
       std::fprintf(stderr, "gpick showed no window\n");
       return false;

@@ -88,4 +88,17 @@ std::optional<e2e::ClientWindow> StartedProgram::WaitForWindow(std::string_view 
                                   timeout);
 }
 
+std::optional<e2e::ClientWindow> StartedProgram::WaitForAnyWindow(
+    std::chrono::milliseconds timeout) {
+  std::optional<e2e::ClientWindow> found;
+  e2e::WaitFor(
+      [&] {
+        std::vector<e2e::ClientWindow> windows = Windows();
+        if (!windows.empty()) found = std::move(windows.front());
+        return found.has_value() || !Running();
+      },
+      timeout);
+  return found;
+}
+
 }  // namespace bench

@@ -49,6 +49,9 @@ class StartedProgram {
   // Polls until one of its windows with this title is listed.
   std::optional<e2e::ClientWindow> WaitForWindow(
       std::string_view title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Polls until any window of its own is listed (the first listed), or it ends.
+  std::optional<e2e::ClientWindow> WaitForAnyWindow(
+      std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
  private:
   e2e::XDesktop& desktop_;

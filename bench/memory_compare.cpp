@@ -121,9 +121,7 @@ bool Weigh(e2e::XDesktop& desktop, Contender& contender, bool count) {
   bench::StartedProgram program(desktop, contender.launch);
   const bool painted =
       contender.gpick
-          ? e2e::WaitFor([&] { return !program.Windows().empty() || !program.Running(); },
-                         std::chrono::seconds(20)) &&
-                !program.Windows().empty()
+          ? program.WaitForAnyWindow().has_value()
           : program.WaitForWindow("Tintova") && e2e::WaitFor([&] {
               return desktop.PixelAt(layout::OnScreen(layout::SwatchInterior().Center())) == kRed;
             });
