@@ -67,12 +67,9 @@ std::set<std::string> AllPids() {
 }
 
 std::string XServerPid() {
-  const char* display = std::getenv("DISPLAY");
   std::string found;
   bench::AnyProcess([&](const std::string& pid, const std::string& command) {
-    if (command.rfind("Xvfb", 0) == 0 && display != nullptr && bench::ListHolds(command, display)) {
-      found = pid;
-    }
+    if (bench::IsDisplayServer(command)) found = pid;
     return !found.empty();
   });
   return found;
