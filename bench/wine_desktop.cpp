@@ -1,6 +1,5 @@
 #include "wine_desktop.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
