@@ -112,10 +112,8 @@ int Run(int moves, const std::vector<std::string>& names) {
 
 int main(int argc, char** argv) {
   const int moves = argc > 1 ? std::atoi(argv[1]) : 1000;
-  std::vector<std::string> names(argv + std::min(argc, 2), argv + argc);
-  if (names.empty()) names.emplace_back("tintova.exe");
   try {
-    return Run(moves, names);
+    return Run(moves, bench::ProgramsNamed(argc, argv));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "drag_latency: %s\n", error.what());
     return 1;

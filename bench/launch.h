@@ -33,6 +33,10 @@ struct Launch {
 
 Launch ParseLaunch(std::string_view word);
 
+// The programs a benchmark's command line names after its count (argv[2]
+// on); tintova.exe when it names none.
+std::vector<std::string> ProgramsNamed(int argc, char** argv);
+
 // A started program, asked to close as a user would (WM_DELETE_WINDOW to
 // each of its windows) when this object goes, and killed when it stays.
 class StartedProgram {
