@@ -10,7 +10,6 @@
 // Usage: clipboard_picks [PICKS] [EXE...]: PICKS (default 300) for each exe (default
 // tintova.exe; a path, absolute or in the mingw build folder), one after the other. Environment
 // as for drag_latency.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 
 #include "drag_driver.h"
 #include "e2e/program.h"
+#include "launch.h"
 
 namespace {
 
@@ -144,8 +144,7 @@ Tally Run(e2e::XDesktop& desktop, const std::string& exe, int picks) {
 
 int main(int argc, char** argv) {
   const int picks = argc > 1 ? std::atoi(argv[1]) : 300;
-  std::vector<std::string> exes(argv + std::min(argc, 2), argv + argc);
-  if (exes.empty()) exes.emplace_back("tintova.exe");
+  const std::vector<std::string> exes = bench::ProgramsNamed(argc, argv);
   try {
     e2e::XDesktop desktop;
     const e2e::PatternWindow pattern(desktop, bench::kPattern, bench::MakePattern());

@@ -46,12 +46,8 @@ bool RunBlock(e2e::XDesktop& desktop, Contender& contender, int from, int count)
   bench::StartedProgram program(desktop, contender.launch);
   bench::MoveTimes times;
   if (contender.gpick) {
-    std::optional<e2e::ClientWindow> window;
-    e2e::WaitFor([&] {
-      const auto windows = program.Windows();
-      if (!windows.empty()) window = windows.front();
-      return window.has_value() || !program.Running();
-    });
+    const std::optional<e2e::ClientWindow> window =
+        program.WaitForAnyWindow(std::chrono::seconds(10));
     if (!window) {
       std::fprintf(stderr, "gpick showed no window\n");
       return false;
@@ -116,10 +112,8 @@ int Run(int moves, const std::vector<std::string>& names) {
 
 int main(int argc, char** argv) {
   const int moves = argc > 1 ? std::atoi(argv[1]) : 1000;
-  std::vector<std::string> names(argv + std::min(argc, 2), argv + argc);
-  if (names.empty()) names.emplace_back("tintova.exe");
   try {
-    return Run(moves, names);
+    return Run(moves, bench::ProgramsNamed(argc, argv));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "drag_latency: %s\n", error.what());
     return 1;

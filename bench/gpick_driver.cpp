@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,22 +22,6 @@ using e2e::Rect;
 constexpr Point kPickButton{20, 84};
 constexpr Point kSwatch{76, 170};
 constexpr Rect kBelowSwatch{0, 236, 160, 190};
-
-// The changed pixels' bounds between two pictures of one rectangle.
-std::optional<Rect> ChangedBounds(const Image& a, const Image& b) {
-  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      if (a.At(x, y) == b.At(x, y)) continue;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
-}
 
 }  // namespace
 
@@ -87,7 +70,7 @@ std::optional<Point> BeginGpickPicking(e2e::XDesktop& desktop, const e2e::Client
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   after = desktop.Grab(view);
-  const std::optional<Rect> changed = ChangedBounds(before, after);
+  const std::optional<Rect> changed = e2e::DifferingBox(before, after);
   if (!changed || changed->width < 16 || changed->height < 16) {
     std::fprintf(stderr, "gpick's zoomed view was not found\n");
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace bench {
@@ -24,6 +25,12 @@ Launch ParseLaunch(std::string_view word) {
                                  : first.find_last_of('/', last - 1);
   launch.label = before == std::string::npos ? first : first.substr(before + 1);
   return launch;
+}
+
+std::vector<std::string> ProgramsNamed(int argc, char** argv) {
+  std::vector<std::string> names(argv + std::min(argc, 2), argv + argc);
+  if (names.empty()) names.emplace_back("tintova.exe");
+  return names;
 }
 
 std::vector<std::string> Launch::Command(const std::vector<std::string>& wrapper) const {
@@ -86,6 +93,19 @@ std::optional<e2e::ClientWindow> StartedProgram::WaitForWindow(std::string_view 
   if (wine_) return wine_->WaitForWindow(title, timeout);
   return e2e::WaitForTitledWindow([this] { return Windows(); }, [this] { return Running(); }, title,
                                   timeout);
+}
+
+std::optional<e2e::ClientWindow> StartedProgram::WaitForAnyWindow(
+    std::chrono::milliseconds timeout) {
+  std::optional<e2e::ClientWindow> found;
+  e2e::WaitFor(
+      [&] {
+        std::vector<e2e::ClientWindow> windows = Windows();
+        if (!windows.empty()) found = std::move(windows.front());
+        return found.has_value() || !Running();
+      },
+      timeout);
+  return found;
 }
 
 }  // namespace bench

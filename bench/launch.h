@@ -33,6 +33,10 @@ struct Launch {
 
 Launch ParseLaunch(std::string_view word);
 
+// The programs a benchmark's command line names after its count (argv[2]
+// on); tintova.exe when it names none.
+std::vector<std::string> ProgramsNamed(int argc, char** argv);
+
 // A started program, asked to close as a user would (WM_DELETE_WINDOW to
 // each of its windows) when this object goes, and killed when it stays.
 class StartedProgram {
@@ -49,6 +53,9 @@ class StartedProgram {
   // Polls until one of its windows with this title is listed.
   std::optional<e2e::ClientWindow> WaitForWindow(
       std::string_view title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Polls until any window of its own is listed (the first listed), or it ends.
+  std::optional<e2e::ClientWindow> WaitForAnyWindow(
+      std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
  private:
   e2e::XDesktop& desktop_;

@@ -67,12 +67,9 @@ std::set<std::string> AllPids() {
 }
 
 std::string XServerPid() {
-  const char* display = std::getenv("DISPLAY");
   std::string found;
   bench::AnyProcess([&](const std::string& pid, const std::string& command) {
-    if (command.rfind("Xvfb", 0) == 0 && display != nullptr && bench::ListHolds(command, display)) {
-      found = pid;
-    }
+    if (bench::IsDisplayServer(command)) found = pid;
     return !found.empty();
   });
   return found;
@@ -121,9 +118,7 @@ bool Weigh(e2e::XDesktop& desktop, Contender& contender, bool count) {
   bench::StartedProgram program(desktop, contender.launch);
   const bool painted =
       contender.gpick
-          ? e2e::WaitFor([&] { return !program.Windows().empty() || !program.Running(); },
-                         std::chrono::seconds(20)) &&
-                !program.Windows().empty()
+          ? program.WaitForAnyWindow().has_value()
           : program.WaitForWindow("Tintova") && e2e::WaitFor([&] {
               return desktop.PixelAt(layout::OnScreen(layout::SwatchInterior().Center())) == kRed;
             });

@@ -49,6 +49,11 @@ bool AnyProcess(
   return false;
 }
 
+bool IsDisplayServer(const std::string& command) {
+  const char* display = std::getenv("DISPLAY");
+  return command.rfind("Xvfb", 0) == 0 && display != nullptr && ListHolds(command, display);
+}
+
 bool InWinePrefix(const std::string& pid) {
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr) return false;

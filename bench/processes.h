@@ -19,6 +19,9 @@ bool ListHolds(const std::string& list, const std::string& item);
 bool AnyProcess(
     const std::function<bool(const std::string& pid, const std::string& command)>& visit);
 
+// Whether a command line is that of the Xvfb serving $DISPLAY.
+bool IsDisplayServer(const std::string& command);
+
 // Whether a process is one of Wine's of the prefix in $WINEPREFIX: other
 // prefixes on this machine have Wine processes of their own.
 bool InWinePrefix(const std::string& pid);

@@ -194,8 +194,7 @@ std::optional<double> CountDrag(e2e::XDesktop& desktop, const bench::Launch& pro
   return traffic.requests * per;
 }
 
-int Run(int moves, std::vector<std::string> names) {
-  if (names.empty()) names.emplace_back("tintova.exe");
+int Run(int moves, const std::vector<std::string>& names) {
   std::vector<bench::Launch> programs;
   for (const std::string& name : names) programs.push_back(bench::ParseLaunch(name));
   e2e::XDesktop desktop;
@@ -223,7 +222,7 @@ int Run(int moves, std::vector<std::string> names) {
 int main(int argc, char** argv) {
   const int moves = argc > 1 ? std::atoi(argv[1]) : 300;
   try {
-    return Run(moves, std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
+    return Run(moves, bench::ProgramsNamed(argc, argv));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "protocol_count: %s\n", error.what());
     return 1;

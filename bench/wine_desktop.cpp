@@ -1,6 +1,5 @@
 #include "wine_desktop.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,12 +11,9 @@ namespace {
 
 // The processes of the prefix and the X server of the display.
 std::vector<std::string> WineAndXProcesses() {
-  const char* display = std::getenv("DISPLAY");
   std::vector<std::string> pids;
   AnyProcess([&](const std::string& pid, const std::string& command) {
-    const bool x_server =
-        command.rfind("Xvfb", 0) == 0 && display != nullptr && ListHolds(command, display);
-    if (x_server || InWinePrefix(pid)) pids.push_back(pid);
+    if (IsDisplayServer(command) || InWinePrefix(pid)) pids.push_back(pid);
     return false;
   });
   return pids;

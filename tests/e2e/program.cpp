@@ -357,13 +357,13 @@ std::optional<std::string> BackgroundHelper::NextLine(std::chrono::milliseconds 
 std::string RunHelper(std::string_view name, const std::vector<std::string>& args,
                       std::chrono::milliseconds timeout) {
   Pipe output = MakePipe();
-  const std::string exe_name = UnderWine() ? std::string(name) + ".exe" : std::string(name);
-  std::vector<std::string> argv = UnderWine()
-                                      ? std::vector<std::string>{"wine", WinBuildFile(exe_name)}
-                                      : std::vector<std::string>{NativeHelperPath(name)};
+  const bool wine = UnderWine();
+  const std::string exe_name = wine ? std::string(name) + ".exe" : std::string(name);
+  std::vector<std::string> argv = wine ? std::vector<std::string>{"wine", WinBuildFile(exe_name)}
+                                       : std::vector<std::string>{NativeHelperPath(name)};
   argv.insert(argv.end(), args.begin(), args.end());
   ChildProcess helper =
-      UnderWine() ? StartWine(argv, output.write.get()) : ChildProcess(argv, output.write.get());
+      wine ? StartWine(argv, output.write.get()) : ChildProcess(argv, output.write.get());
   output.write.Reset();
 
   // NOTE: Wine services that the helper starts inherit its output too, so the pipe may stay

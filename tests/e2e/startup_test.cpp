@@ -117,18 +117,7 @@ long InkWeight(const Image& image, Pixel background, Pixel text) {
 
 // Where the pixels that are not `background` lie in an image.
 std::optional<Rect> InkIn(const Image& image, Pixel background) {
-  int left = image.width, top = image.height, right = -1, bottom = -1;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.At(x, y) == background) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
+  return DifferingBox(image, Image(image.width, image.height, background));
 }
 
 // Faults of the magnifier's start-up prompt: "Drag! ->" on the button face, whole, its first

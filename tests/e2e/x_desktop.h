@@ -95,6 +95,9 @@ std::string DescribeDifference(const Image& actual, const Image& expected);
 // Where `part` shows in `image`, pixel for pixel (its top-left corner), if it does.
 std::optional<Point> Find(const Image& image, const Image& part);
 
+// The smallest rectangle that holds every pixel where two images of one size differ, if any does.
+std::optional<Rect> DifferingBox(const Image& a, const Image& b);
+
 // The X cursor as XFixes reports it.
 struct CursorImage {
   Image argb;

@@ -350,53 +350,6 @@ TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {
   XFlush(other_.display());
 }
 
-// A clipboard manager of the test's own, in a process of its own: it owns
-// CLIPBOARD_MANAGER and, asked to save, takes the text and the clipboard,
-// then writes the text to `report`.
-[[noreturn]] void RunClipboardManager(int report) {
-  OtherProgram manager;
-  Display* d = manager.display();
-  const Window window = XCreateSimpleWindow(d, manager.root(), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = manager.Intern("CLIPBOARD");
-  const Atom utf8 = manager.Intern("UTF8_STRING");
-  const Atom kept = manager.Intern("MANAGER_KEPT");
-  XSetSelectionOwner(d, manager.Intern("CLIPBOARD_MANAGER"), window, CurrentTime);
-  XSync(d, False);
-  std::string text;
-  (void)!write(report, "ready\n", 6);
-  for (;;) {
-    XEvent event{};
-    XNextEvent(d, &event);
-    if (event.type != SelectionRequest) continue;
-    const XSelectionRequestEvent& request = event.xselectionrequest;
-    XSelectionEvent reply{
-        SelectionNotify, 0,    True,        d, request.requestor, request.selection,
-        request.target,  None, request.time};
-    if (request.target == manager.Intern("SAVE_TARGETS")) {
-      XConvertSelection(d, clipboard, utf8, kept, window, request.time);
-      XEvent answer{};
-      XIfEvent(
-          d, &answer,
-          [](Display*, XEvent* e, XPointer) -> Bool { return e->type == SelectionNotify; },
-          nullptr);
-      if (const auto saved = manager.Read(window, kept, true)) text = saved->bytes;
-      XSetSelectionOwner(d, clipboard, window, CurrentTime);
-      reply.property = request.property;
-      const std::string line = text + "\n";
-      (void)!write(report, line.data(), line.size());
-    } else if (request.selection == clipboard && request.target == utf8) {
-      XChangeProperty(d, request.requestor, request.property, utf8, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(text.data()),
-                      static_cast<int>(text.size()));
-      reply.property = request.property;
-    }
-    XEvent sent{};
-    sent.xselection = reply;
-    XSendEvent(d, request.requestor, False, NoEventMask, &sent);
-    XFlush(d);
-  }
-}
-
 // A line from the manager, "" when none comes within a few seconds.
 std::string ReadLine(int from) {
   std::string line;
@@ -416,11 +369,17 @@ std::string ReadLine(int from) {
 TEST(X11ClipboardManager, TextOutlivesTheProgramWhereAClipboardManagerRuns) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
+  // The end-to-end tests' clipboard manager, in a process of its own: it
+  // owns CLIPBOARD_MANAGER and, asked to save, takes the text and the
+  // clipboard, reporting each step on its output.
   const pid_t manager = fork();
   ASSERT_GE(manager, 0);
   if (manager == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[0]);
-    RunClipboardManager(pipe_ends[1]);
+    close(pipe_ends[1]);
+    execl(TINTOVA_CLIPBOARD_MANAGER, "clipboard_manager", static_cast<char*>(nullptr));
+    _exit(127);
   }
   close(pipe_ends[1]);
   EXPECT_EQ(ReadLine(pipe_ends[0]), "ready");
@@ -428,7 +387,8 @@ TEST(X11ClipboardManager, TextOutlivesTheProgramWhereAClipboardManagerRuns) {
     const std::unique_ptr<platform::Platform> program = MakeContractPlatform();
     ASSERT_EQ(program->PutText("#5A6B7C"), std::nullopt);
   }  // the program ends: it hands the text over
-  EXPECT_EQ(ReadLine(pipe_ends[0]), "#5A6B7C");
+  EXPECT_EQ(ReadLine(pipe_ends[0]), "asked");
+  EXPECT_EQ(ReadLine(pipe_ends[0]), "saved #5A6B7C");
   OtherProgram reader;
   EXPECT_NE(XGetSelectionOwner(reader.display(), reader.Intern("CLIPBOARD")), None)
       << "the manager holds the clipboard";
