@@ -321,10 +321,13 @@ class WaylandSessionTest : public WindowTest {
     }
     const char* session = std::getenv("XDG_SESSION_TYPE");
     if (session != nullptr) session_ = session;
+    changed_ = true;
     setenv("XDG_SESSION_TYPE", "wayland", 1);
     WindowTest::SetUp();
   }
   void TearDown() override {
+    // A skipped case changed nothing.
+    if (!changed_) return;
     if (session_) {
       setenv("XDG_SESSION_TYPE", session_->c_str(), 1);
     } else {
@@ -333,6 +336,7 @@ class WaylandSessionTest : public WindowTest {
   }
 
   std::optional<std::string> session_;  // as the test found it
+  bool changed_ = false;
 };
 
 TEST_F(WaylandSessionTest, SaysTheScreenCannotBeReadAndRunsOn) {
