@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -56,10 +59,13 @@ std::string BaseName(std::string_view path) {
 // NOTE: Wine's background processes (wineserver, services.exe, explorer.exe) inherit the output
 // of the Wine process that starts them and outlive the test; ctest waits until no process holds
 // its pipes any more, so no Wine process may have them.
-UniqueFd OpenWineLog() {
+std::string WineLogPath() {
   const char* dir = std::getenv("TINTOVA_DESKTOP_DIR");
-  const std::string path =
-      dir != nullptr && *dir != '\0' ? std::string(dir) + "/wine.log" : std::string("/dev/null");
+  return dir != nullptr && *dir != '\0' ? std::string(dir) + "/wine.log" : std::string("/dev/null");
+}
+
+UniqueFd OpenWineLog() {
+  const std::string path = WineLogPath();
   UniqueFd log(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (log.get() < 0) log = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (log.get() < 0) throw std::runtime_error("cannot open " + path);
@@ -71,6 +77,22 @@ void EndAllWineProcesses() {
   // leaves none of its Wine services behind for the next test.
   ChildProcess server = StartWine({"wineserver", "-k"});
   server.WaitForExit(std::chrono::seconds(10));
+}
+
+std::uintmax_t WineLogSize() {
+  std::error_code failed;
+  const auto size = std::filesystem::file_size(WineLogPath(), failed);
+  return failed ? 0 : size;
+}
+
+// What Wine wrote to its log from `offset` on: its last lines, at most about 1,000 characters.
+std::string WineLogSince(std::uintmax_t offset) {
+  std::ifstream log(WineLogPath(), std::ios::binary);
+  if (!log || !log.seekg(static_cast<std::streamoff>(offset))) return {};
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  constexpr std::size_t kShown = 1000;
+  if (text.size() > kShown) text = "..." + text.substr(text.size() - kShown);
+  return text;
 }
 
 // The native Linux program under test: $TINTOVA_LINUX_PROGRAM.
@@ -184,6 +206,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, int stdout_fd, 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)), status_(std::move(other.status_)) {}
 
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    ChildProcess ended(std::move(*this));
+    pid_ = std::exchange(other.pid_, -1);
+    status_ = std::move(other.status_);
+  }
+  return *this;
+}
+
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && Running()) {
     Kill();
@@ -237,15 +268,25 @@ Program::Program(XDesktop& desktop, std::vector<std::string> args)
     : desktop_(desktop),
       wine_(UnderWine()),
       instance_(wine_ ? "tintova.exe" : "tintova"),
-      process_(wine_ ? StartWine(TintovaCommand(std::move(args)))
-                     : ChildProcess(TintovaCommand(std::move(args)))) {}
+      argv_(TintovaCommand(std::move(args))),
+      process_(Start()) {}
 
 Program::Program(XDesktop& desktop, std::string_view exe_name, std::vector<std::string> args)
-    : desktop_(desktop), wine_(true), instance_(ToLower(BaseName(exe_name))), process_([&] {
+    : desktop_(desktop),
+      wine_(true),
+      instance_(ToLower(BaseName(exe_name))),
+      argv_([&] {
         std::vector<std::string> argv{"wine", WinBuildFile(exe_name)};
         argv.insert(argv.end(), args.begin(), args.end());
-        return StartWine(argv);
-      }()) {}
+        return argv;
+      }()),
+      process_(Start()) {}
+
+ChildProcess Program::Start() {
+  if (!wine_) return ChildProcess(argv_);
+  wine_log_start_ = WineLogSize();
+  return StartWine(argv_);
+}
 
 Program::~Program() {
   if (!process_.Running()) return;
@@ -268,6 +309,10 @@ std::string Program::NoWindowTitled(std::string_view title) {
   } else {
     out << "ended (" << WaitForExit(std::chrono::milliseconds(0)).value_or(ExitStatus{}) << ")";
   }
+  if (wine_) {
+    const std::string said = WineLogSince(wine_log_start_);
+    out << (said.empty() ? "; Wine wrote nothing to its log" : "; Wine wrote:\n" + said);
+  }
   return out.str();
 }
 
@@ -288,8 +333,29 @@ std::vector<ClientWindow> Program::Windows() {
 
 std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
                                                    std::chrono::milliseconds timeout) {
+  const auto started = Clock::now();
+  auto window = WaitForTitledWindow([this] { return Windows(); },
+                                    [this] { return process_.Running(); }, title, timeout);
+  if (window || !EndedByWineAtStart(started)) return window;
+  // Said in the test's output, so that a start lost this way stays visible.
+  std::cout << "note: " << NoWindowTitled(title) << "\nnote: started again\n";
+  started_again_ = true;
+  process_ = Start();
   return WaitForTitledWindow([this] { return Windows(); }, [this] { return process_.Running(); },
                              title, timeout);
+}
+
+// NOTE: rarely (three times in some ten thousand starts, each while the test desktop had other
+// Wine prefixes running), `wine tintova.exe` ended 30 to 80 ms after its start, before the
+// program showed any window, with exit status 1 and not a word in Wine's log. 1 is the status
+// with which the wineserver ends the processes that it kills. The program itself does not end so:
+// a start that fails shows its error box, a window, and waits for it. So a start that ends with
+// status 1 within its first second and shows no window is taken for Wine's, and made again once.
+bool Program::EndedByWineAtStart(Clock::time_point started) {
+  if (!wine_ || started_again_ || process_.Running()) return false;
+  const auto status = process_.WaitForExit(std::chrono::milliseconds(0));
+  return status && *status == ExitStatus{true, 1, 0} &&
+         Clock::now() - started < std::chrono::seconds(1) && Windows().empty();
 }
 
 std::optional<ClientWindow> WaitForTitledWindow(

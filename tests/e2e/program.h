@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -109,7 +110,8 @@ class ChildProcess {
   explicit ChildProcess(const std::vector<std::string>& argv, int stdout_fd = -1,
                         int stderr_fd = -1);
   ChildProcess(ChildProcess&& other) noexcept;
-  ChildProcess& operator=(ChildProcess&&) = delete;
+  // Ends the process owned so far, as the destructor does, and takes `other`'s.
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
@@ -153,20 +155,28 @@ class Program {
   bool Owns(const ClientWindow& window) const;
   // Its windows among those the window manager lists.
   std::vector<ClientWindow> Windows();
-  // Polls until one of its windows with this title is listed.
+  // Polls until one of its windows with this title is listed. A start that Wine ends before the
+  // program shows any window is made again, once (see program.cpp).
   std::optional<ClientWindow> WaitForWindow(
       std::string_view title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::optional<ExitStatus> WaitForExit(
       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     return process_.WaitForExit(timeout);
   }
-  // "no window titled ... appeared", and whether the program still runs or how it ended.
+  // "no window titled ... appeared", whether the program still runs or how it ended, and what
+  // Wine wrote since the start.
   std::string NoWindowTitled(std::string_view title);
 
  private:
+  ChildProcess Start();
+  bool EndedByWineAtStart(std::chrono::steady_clock::time_point started);
+
   XDesktop& desktop_;
   bool wine_;
   std::string instance_;  // the WM_CLASS instance of its windows, in lower case
+  std::vector<std::string> argv_;
+  std::uintmax_t wine_log_start_ = 0;  // where this start's part of the Wine log begins
+  bool started_again_ = false;
   ChildProcess process_;
 };
 
