@@ -333,16 +333,18 @@ std::vector<ClientWindow> Program::Windows() {
 
 std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
                                                    std::chrono::milliseconds timeout) {
+  const auto wait = [&] {
+    return WaitForTitledWindow([this] { return Windows(); }, [this] { return process_.Running(); },
+                               title, timeout);
+  };
   const auto started = Clock::now();
-  auto window = WaitForTitledWindow([this] { return Windows(); },
-                                    [this] { return process_.Running(); }, title, timeout);
+  auto window = wait();
   if (window || !EndedByWineAtStart(started)) return window;
   // Said in the test's output, so that a start lost this way stays visible.
   std::cout << "note: " << NoWindowTitled(title) << "\nnote: started again\n";
   started_again_ = true;
   process_ = Start();
-  return WaitForTitledWindow([this] { return Windows(); }, [this] { return process_.Running(); },
-                             title, timeout);
+  return wait();
 }
 
 // NOTE: rarely (three times in some ten thousand starts, each while the test desktop had other
