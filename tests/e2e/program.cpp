@@ -347,8 +347,8 @@ std::optional<ClientWindow> Program::WaitForWindow(std::string_view title,
   return wait();
 }
 
-// NOTE: rarely (three times in some ten thousand starts, each while the test desktop had other
-// Wine prefixes running), `wine tintova.exe` ended 30 to 80 ms after its start, before the
+// NOTE: rarely (three times in some ten thousand starts, each while other Wine prefixes ran on
+// the machine), `wine tintova.exe` ended 30 to 80 ms after its start, before the
 // program showed any window, with exit status 1 and not a word in Wine's log. 1 is the status
 // with which the wineserver ends the processes that it kills. The program itself does not end so:
 // a start that fails shows its error box, a window, and waits for it. So a start that ends with
