@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/restore.h"
 #include "framework/application.h"
 #include "framework/mouse.h"
 #include "picker/cursors.h"
@@ -137,11 +138,7 @@ void Picker::PickFromMagnifier() {
   if (!ScreenReadableOrSaid()) return;
   // The magnifier pick shows a colour but keeps the remembered point, also
   // when the sample fails.
-  struct Restore {
-    base::Point& point;
-    base::Point saved = point;
-    ~Restore() { point = saved; }
-  } restore{pick_point_};
+  const base::RestoreOnExit keep_pick(pick_point_);
   Sample(SampleKind::kColorOnly);
 }
 

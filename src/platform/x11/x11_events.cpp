@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/restore.h"
 #include "platform/x11/x11_backend.h"
 
 namespace platform::x11 {
@@ -315,12 +316,8 @@ void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   report.action = MouseAction::kMove;
   report.client = client;
   report.left_held = (event.state & Button1Mask) != 0;
-  const std::optional<Point> outer = std::exchange(move_at_, Point{event.x_root, event.y_root});
-  struct Restore {
-    std::optional<Point>& at;
-    std::optional<Point> outer;
-    ~Restore() { at = outer; }
-  } restore{move_at_, outer};
+  const base::RestoreOnExit restore_move(move_at_);
+  move_at_ = Point{event.x_root, event.y_root};
   window.listener().OnMouse(report);
 }
 
