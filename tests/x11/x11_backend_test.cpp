@@ -309,6 +309,26 @@ TEST_F(X11BackendTest, CaptureTakenAgainKeepsTheCursorShown) {
   platform().ReleaseCapture();
 }
 
+// The capture's owner hears where the pointer is as the capture begins, through a move that comes
+// after whatever X had queued. A capture that ended before that move came hears nothing of it:
+// the pointer may have gone elsewhere meanwhile, and the move would set the cursor for a place
+// that it has left.
+TEST_F(X11BackendTest, CaptureEndedBeforeItsMoveCameHearsNoMove) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  HandMove(platform(), popup->window->ClientToScreen({10, 10}));
+  ASSERT_TRUE(WaitFor([&] { return !popup->listener.mouse.empty(); }));
+  PumpFor(50);
+  popup->listener.mouse.clear();
+
+  platform().SetCapture(*popup->window);
+  platform().ReleaseCapture();
+  PumpFor(100);
+  for (const platform::MouseEvent& heard : popup->listener.mouse) {
+    ADD_FAILURE() << "heard a move to " << heard.client.x << "," << heard.client.y;
+  }
+}
+
 TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {
   ASSERT_EQ(platform().PutText("#12AB34"), std::nullopt);
   const Atom clipboard = other_.Intern("CLIPBOARD");

@@ -247,6 +247,9 @@ class X11Platform final : public Platform {
   // events older than that request tell of earlier grabs.
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
+  // The moves that SetCapture sent its owner and that still tell where the
+  // pointer is: none once the capture ends or a move made since comes.
+  int capture_moves_current_ = 0;
   // Where the move being handled put the pointer, on the root: while the
   // program answers a move it asks for the pointer's place, and the move
   // itself tells it without a round trip to the server.

@@ -284,6 +284,16 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
 }
 
 void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
+  // NOTE: the move that SetCapture sends comes after whatever X queued
+  // before it: when the capture has ended by then, or a move made since has
+  // come, it tells of a place the pointer has left (heard, it set the arrow
+  // over the swatch that the pointer had reached meanwhile).
+  if (event.send_event) {
+    if (capture_ != &window || capture_moves_current_ == 0) return;
+    --capture_moves_current_;
+  } else if (capture_ == &window && event.serial >= grab_serial_) {
+    capture_moves_current_ = 0;
+  }
   if (title_move_.window != nullptr) {
     // A move with the left button down belongs to the title move; one
     // without it came after the release, which ended the move.

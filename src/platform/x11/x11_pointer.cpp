@@ -87,11 +87,13 @@ void X11Platform::SetCapture(NativeWindow& native) {
   m.same_screen = True;
   XSendEvent(display(), window.id(), False, NoEventMask, &move);
   XFlush(display());
+  ++capture_moves_current_;
 }
 
 void X11Platform::ReleaseCapture() {
   X11Window* const previous = std::exchange(capture_, nullptr);
   grab_cursor_ = None;
+  capture_moves_current_ = 0;
   if (previous == nullptr) return;
   XUngrabPointer(display(), CurrentTime);
   // Done once this returns, as on Windows: other programs may take the
@@ -102,6 +104,7 @@ void X11Platform::ReleaseCapture() {
 
 void X11Platform::LoseCapture() {
   grab_cursor_ = None;
+  capture_moves_current_ = 0;
   if (X11Window* const previous = std::exchange(capture_, nullptr)) {
     previous->listener().OnCaptureLost();
   }
