@@ -115,9 +115,18 @@ TEST_P(ClipboardReleaseOffTest, PressOnTheButtonReleasedOffItCopiesNothing) {
   held.Release();
   // The program handles input in order: once it has set the pick cursor for a later hover over
   // the swatch, it has handled the release.
+  // NOTE: the pointer nudges over the swatch while it waits. Natively at 192 DPI, about once in
+  // 80 runs, the program heard no move at all after the release while X had the pointer over the
+  // swatch, and the next move reached it: another client held the pointer for a moment.
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
   ASSERT_TRUE(MovePointerTo(kSwatchCentre));
-  ASSERT_TRUE(CursorBecomes(desktop_, CursorKind::kPick) << " (hovering over the swatch)");
+  int nudges = 0;
+  std::string faults;
+  ASSERT_TRUE(WaitFor([&] {
+    desktop_.MoveTo(kSwatchCentre + Point{++nudges % 2, 0});
+    return (faults = CursorFaults(desktop_.Cursor(), CursorKind::kPick)).empty();
+  })) << "the X cursor is not the pick cursor: "
+      << faults << " (hovering over the swatch)";
   ASSERT_TRUE(MovePointerTo(kRestingPoint));
 
   EXPECT_EQ(watch_.NewOwners(), 0) << "the clipboard was taken after the release";

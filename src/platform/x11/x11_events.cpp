@@ -286,8 +286,8 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
 void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   // NOTE: the move that SetCapture sends comes after whatever X queued
   // before it: when the capture has ended by then, or a move made since has
-  // come, it tells of a place the pointer has left (heard, it set the arrow
-  // over the swatch that the pointer had reached meanwhile).
+  // come, it tells of a place the pointer has left, and heard it would set
+  // the cursor and the sample for that place.
   if (event.send_event) {
     if (capture_ != &window || capture_moves_current_ == 0) return;
     --capture_moves_current_;
