@@ -269,6 +269,40 @@ TEST_F(WindowTest, AboutShowsAModalBoxThatEnterCloses) {
       "Stay Topmost does not work after the box"));
 }
 
+// The About box stands in the middle of the screen, frame and all, and the title keeps its active
+// colours while the box shows.
+TEST_F(WindowTest, AboutBoxStandsInTheMiddleOfTheScreenAndTheTitleStaysActive) {
+  ASSERT_TRUE(Activates(main_window_, "the program's window"));
+  ASSERT_TRUE(PixelBecomes(parts::TitleBackground(),
+                           ProgramSystemColors().Of(syscolor::kActiveCaption), "before the box"));
+  const Image title = Grab(parts::TitleStrip());
+  ASSERT_TRUE(Click(
+      parts::AboutButton().Center(), [&] { return !Boxes().empty(); }, "no About box showed"));
+  const auto box = WaitForBox();
+  ASSERT_TRUE(box) << "no About box showed";
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
+      << "the About box is not active";
+  EXPECT_EQ(BoxFaults(*box, {"Tintova v1.0", false}), "");
+
+  const Point middle = desktop_.Screen().Center();
+  Rect outer;
+  EXPECT_TRUE(WaitFor([&] {
+    const auto bounds = desktop_.BoundsOf(box->id);
+    if (!bounds) return false;
+    const FrameExtents frame = desktop_.FrameExtentsOf(box->id).value_or(FrameExtents{});
+    outer = {bounds->x - static_cast<int>(frame.left), bounds->y - static_cast<int>(frame.top),
+             bounds->width + static_cast<int>(frame.left + frame.right),
+             bounds->height + static_cast<int>(frame.top + frame.bottom)};
+    return std::abs(outer.Center().x - middle.x) <= 1 && std::abs(outer.Center().y - middle.y) <= 1;
+  })) << "the box with its frame stands at "
+      << outer << ", its middle not at the screen's " << middle;
+  Image seen;
+  EXPECT_EQ(seen = Grab(parts::TitleStrip()), title)
+      << "the title while the box shows: " << DescribeDifference(seen, title);
+  TapKey(desktop_, "Return");
+  EXPECT_TRUE(BoxesGo());
+}
+
 TEST_F(WindowTest, MinimizeHidesTheWindowAndActivationRestoresItInPlace) {
   const Image title = Grab(parts::TitleStrip());
   const Image body = Grab(parts::Body());

@@ -2,8 +2,11 @@
 // X side on a desktop with a window manager: what the window manager reads
 // off the window, title moves that end with the button, the clipboard as X
 // programs ask for it and its hand-over to a clipboard manager at exit, the
-// scale from Xft.dpi, and the message box's keys. Runs in contract_x11,
-// with the contract's hooks for hand input.
+// scale from Xft.dpi, the message box's keys, and a window manager that
+// comes and goes. Runs in contract_x11, with the contract's hooks for hand
+// input.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contract/contract.h"
@@ -543,5 +547,283 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest, testing::Values(XK_Return, XK_
                          [](const testing::TestParamInfo<KeySym>& c) {
                            return c.param == XK_Return ? "Enter" : "Escape";
                          });
+
+// Polls `condition` for at most a few seconds; whether it held.
+bool PollFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The desktop's window manager, openbox as desktop.sh started it (its pid in
+// $TINTOVA_DESKTOP_DIR/openbox.pid), ended and started again by a test; it
+// runs again at the latest when this object goes, for the tests after.
+class DesktopWindowManager {
+ public:
+  DesktopWindowManager() {
+    const char* dir = std::getenv("TINTOVA_DESKTOP_DIR");
+    if (dir != nullptr) pid_file_ = std::string(dir) + "/openbox.pid";
+  }
+  ~DesktopWindowManager() {
+    if (!Running()) Start();
+  }
+  DesktopWindowManager(const DesktopWindowManager&) = delete;
+  DesktopWindowManager& operator=(const DesktopWindowManager&) = delete;
+
+  bool Known() const { return Pid() > 0; }
+
+  // Whether a manager has the display: the root names a supporting window
+  // that exists and names itself.
+  bool Running() const {
+    const auto named = other_.Read(other_.root(), other_.Intern("_NET_SUPPORTING_WM_CHECK"));
+    if (!named || named->values.empty()) return false;
+    const auto window = static_cast<Window>(named->values[0]);
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto itself = other_.Read(window, other_.Intern("_NET_SUPPORTING_WM_CHECK"));
+    XSync(other_.display(), False);
+    XSetErrorHandler(previous);
+    return itself && !itself->values.empty() && static_cast<Window>(itself->values[0]) == window;
+  }
+
+  // Ends it with `signal`: SIGTERM lets it end as it does when asked, SIGKILL
+  // leaves its properties on the root. Waits until the process is gone.
+  bool Stop(int signal) {
+    const pid_t pid = Pid();
+    if (pid <= 0 || kill(pid, signal) != 0) return false;
+    return PollFor([&] { return kill(pid, 0) != 0; });
+  }
+
+  // Starts it as desktop.sh does and waits until it has the display.
+  bool Start() {
+    // Twice forked: init reaps it, and desktop.sh's stop ends it by the pid.
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      setsid();
+      const pid_t manager = fork();
+      if (manager == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (FILE* file = std::fopen(pid_file_.c_str(), "w")) {
+        std::fprintf(file, "%d\n", static_cast<int>(manager));
+        std::fclose(file);
+      }
+      _exit(manager > 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && PollFor([&] { return Running(); });
+  }
+
+ private:
+  pid_t Pid() const {
+    FILE* file = std::fopen(pid_file_.c_str(), "r");
+    if (file == nullptr) return -1;
+    int pid = -1;
+    if (std::fscanf(file, "%d", &pid) != 1) pid = -1;
+    std::fclose(file);
+    return pid;
+  }
+
+  std::string pid_file_;
+  OtherProgram other_;
+};
+
+constexpr base::ColorRef kPopupFill = base::Rgb(0, 128, 0);
+constexpr Rect kTitle{0, 0, kBounds.Width(), 12};
+
+// A window manager that ends, or is killed, while the program runs, or
+// that starts after it: title moves and Stay Topmost follow it.
+class WindowManagerComesAndGoesTest : public X11BackendTest {
+ protected:
+  void SetUp() override {
+    if (!wm_.Known()) GTEST_SKIP() << "the desktop's window manager is not known";
+    ASSERT_TRUE(wm_.Running()) << "no window manager runs before the test";
+  }
+
+  // A title drag by `by` as a hand makes it; polls until the window stands
+  // moved by `by` where the program and the X server both say.
+  testing::AssertionResult DragTitleMoves(platform::Platform& program,
+                                          platform::NativeWindow& window, Point by) {
+    const Rect start = window.Bounds();
+    const Point from = window.ClientToScreen({20, 5});
+    HandMove(program, from);
+    HandButton(program, platform::MouseButton::kLeft, true);
+    for (int step = 1; step <= 4; ++step) {
+      HandMove(program, {from.x + by.x * step / 4, from.y + by.y * step / 4});
+      const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+      while (std::chrono::steady_clock::now() < pause) platform::x11::PumpMessages(program, 10);
+    }
+    HandButton(program, platform::MouseButton::kLeft, false);
+    const Rect moved = start.Offset(by.x, by.y);
+    Point on_root;
+    const bool there = contract::WaitFor(program, [&] {
+      Window child = None;
+      XTranslateCoordinates(other_.display(), platform::x11::WindowId(window), other_.root(), 0, 0,
+                            &on_root.x, &on_root.y, &child);
+      return window.Bounds() == moved && on_root == moved.TopLeft();
+    });
+    if (there) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window is at " << on_root.x << "," << on_root.y << " (the program says "
+           << window.Bounds().left << "," << window.Bounds().top << "), not at " << moved.left
+           << "," << moved.top;
+  }
+
+  base::ColorRef PixelAt(Point p) {
+    XImage* image = XGetImage(other_.display(), other_.root(), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return base::kInvalidColor;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return base::Rgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                     static_cast<int>(pixel & 0xFF));
+  }
+
+  bool HasAbove(const platform::NativeWindow& window) {
+    const auto state = other_.Read(platform::x11::WindowId(window), other_.Intern("_NET_WM_STATE"));
+    return state && std::find(state->values.begin(), state->values.end(),
+                              static_cast<long>(other_.Intern("_NET_WM_STATE_ABOVE"))) !=
+                        state->values.end();
+  }
+
+  // Another program's window over `area`, filled with `colour`, activated
+  // where a window manager runs.
+  Window Cover(const Rect& area, unsigned long colour) {
+    Display* d = other_.display();
+    const Window cover = XCreateSimpleWindow(d, other_.root(), area.left, area.top,
+                                             static_cast<unsigned>(area.Width()),
+                                             static_cast<unsigned>(area.Height()), 0, 0, colour);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    XSetWMNormalHints(d, cover, &hints);
+    XMapRaised(d, cover);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = cover;
+    activate.xclient.message_type = other_.Intern("_NET_ACTIVE_WINDOW");
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    XSendEvent(d, other_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(d);
+    return cover;
+  }
+
+  DesktopWindowManager wm_;
+};
+
+struct ManagerEnd {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const ManagerEnd& end, std::ostream* out) { *out << end.name; }
+
+class WindowManagerEndTest : public WindowManagerComesAndGoesTest,
+                             public testing::WithParamInterface<ManagerEnd> {};
+
+// The window moves by its title while the manager runs, after it ended,
+// and in a program started after it ended.
+TEST_P(WindowManagerEndTest, TitleDragsMoveTheWindowAfterTheManagerEnds) {
+  const auto popup = OpenPopup(platform(), kBounds, kPopupFill, kTitle);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(DragTitleMoves(platform(), *popup->window, {40, 25})) << "with the manager";
+  ASSERT_TRUE(wm_.Stop(GetParam().signal));
+  EXPECT_TRUE(DragTitleMoves(platform(), *popup->window, {-30, 20})) << "after it ended";
+  EXPECT_TRUE(DragTitleMoves(platform(), *popup->window, {25, -15})) << "a second time";
+
+  const std::unique_ptr<platform::Platform> fresh = MakeContractPlatform();
+  const auto other = OpenPopup(*fresh, kBounds.Offset(200, 150), kPopupFill, kTitle);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(DragTitleMoves(*fresh, *other->window, {35, 30})) << "in a program started after";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowManagerEndTest,
+                         testing::Values(ManagerEnd{"Exits", SIGTERM},
+                                         ManagerEnd{"IsKilled", SIGKILL}),
+                         [](const testing::TestParamInfo<ManagerEnd>& c) { return c.param.name; });
+
+// Stay Topmost pressed before a window manager starts, or after it started,
+// in a program that began without one and moved its window itself: the
+// manager keeps the window above another program's window activated later.
+class ManagerStartsLaterTest : public WindowManagerComesAndGoesTest,
+                               public testing::WithParamInterface<bool> {};
+
+TEST_P(ManagerStartsLaterTest, StayTopmostTakesEffectOnceTheManagerRuns) {
+  const bool pressed_before = GetParam();
+  ASSERT_TRUE(wm_.Stop(SIGTERM));
+  const std::unique_ptr<platform::Platform> program = MakeContractPlatform();
+  const auto popup = OpenPopup(*program, kBounds, kPopupFill, kTitle);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(DragTitleMoves(*program, *popup->window, {40, 25})) << "without a manager";
+  if (pressed_before) {
+    EXPECT_TRUE(popup->window->SetTopmost(true));
+  }
+  ASSERT_TRUE(wm_.Start());
+  // The manager has taken the window in.
+  ASSERT_TRUE(contract::WaitFor(*program, [&] {
+    return other_.Read(platform::x11::WindowId(*popup->window), other_.Intern("WM_STATE"))
+        .has_value();
+  }));
+  if (!pressed_before) {
+    EXPECT_TRUE(popup->window->SetTopmost(true));
+  }
+  EXPECT_TRUE(contract::WaitFor(*program, [&] { return HasAbove(*popup->window); }))
+      << "_NET_WM_STATE lacks _NET_WM_STATE_ABOVE";
+
+  const Rect bounds = popup->window->Bounds();
+  const Window cover = Cover(bounds.Inflate(40), 0x4080C0);
+  const Point centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  // Beside the window, where the other one shows however its frame puts it.
+  const Point beside{bounds.right + 10, bounds.bottom + 10};
+  EXPECT_TRUE(contract::WaitFor(*program,
+                                [&] {
+                                  return PixelAt(beside) == base::Rgb(0x40, 0x80, 0xC0) &&
+                                         PixelAt(centre) == kPopupFill;
+                                }))
+      << "the other window covers the program's: " << std::hex << PixelAt(beside) << " beside, "
+      << PixelAt(centre) << " in the middle";
+  XDestroyWindow(other_.display(), cover);
+  XFlush(other_.display());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pressed, ManagerStartsLaterTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& c) {
+                           return c.param ? "BeforeItStarts" : "AfterItStarted";
+                         });
+
+// Without a window manager the window keeps itself above the windows that
+// other programs show over it, until Stay Topmost is let go.
+TEST_F(WindowManagerComesAndGoesTest, StayTopmostWithoutAManagerKeepsTheWindowAbove) {
+  ASSERT_TRUE(wm_.Stop(SIGTERM));
+  const auto popup = OpenPopup(platform(), kBounds, kPopupFill, kTitle);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->window->SetTopmost(true));
+  const Rect bounds = popup->window->Bounds();
+  const Point centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  const Point corner{bounds.left - 10, bounds.top - 10};
+  const base::ColorRef cover_colour = base::Rgb(0x40, 0x80, 0xC0);
+  const Window cover = Cover(bounds.Inflate(20), 0x4080C0);
+  EXPECT_TRUE(WaitFor([&] {
+    return PixelAt(corner) == cover_colour && PixelAt(centre) == kPopupFill;
+  })) << "the other window covers the program's";
+
+  EXPECT_TRUE(popup->window->SetTopmost(false));
+  PumpFor(50);
+  XRaiseWindow(other_.display(), cover);
+  XFlush(other_.display());
+  EXPECT_TRUE(WaitFor([&] { return PixelAt(centre) == cover_colour; }))
+      << "the window stays above once let go";
+  XDestroyWindow(other_.display(), cover);
+  XFlush(other_.display());
+}
 
 }  // namespace

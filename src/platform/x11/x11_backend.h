@@ -21,6 +21,7 @@
 #include "platform/x11/x11_surface.h"
 #include "platform/x11/x11_text.h"
 #include "platform/x11/x11_tooltip.h"
+#include "platform/x11/x11_window_manager.h"
 
 namespace platform::x11 {
 
@@ -86,6 +87,13 @@ class X11Window final : public NativeWindow {
   void OnConfigure(const XConfigureEvent& event);
   void OnExpose(const XExposeEvent& event);
   void OnMapped(bool mapped);
+  bool IsMapped() const { return mapped_; }
+  // A window manager came, went or changed what it can do: the window asks
+  // the one there is for its state, or keeps it by itself.
+  void OnWindowManagerChanged();
+  // Whether the window raises itself over every window that comes over it:
+  // it stays on top, and no window manager keeps it there.
+  bool KeepsAboveItself() const { return keeps_above_; }
   // Paints what is invalid, then shows it and what was exposed.
   void PaintPending();
   // Whether the pointer moved over the window since it last left.
@@ -93,6 +101,8 @@ class X11Window final : public NativeWindow {
 
  private:
   void SetWindowManagerHints(const WindowParams& params);
+  // Puts the window in the topmost band or out of it as `topmost_` says.
+  void ApplyTopmost();
 
   X11Platform& platform_;
   WindowListener& listener_;
@@ -101,6 +111,7 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool topmost_ = false;
+  bool keeps_above_ = false;
   // Whether the window manager put the window in a frame of its own.
   bool framed_ = false;
   int dpi_ = 96;
@@ -152,6 +163,7 @@ class X11Platform final : public Platform {
   Connection& x() { return x_; }
   Display* display() const { return x_.display(); }
   Screen& screen() { return screen_; }
+  WindowManager& wm() { return wm_; }
   TextRenderer& text() { return text_; }
   // Shows `area` of `picture` in `window` at the same place.
   void PutPixels(Window window, const PixelSurface& picture, const Rect& area);
@@ -160,6 +172,8 @@ class X11Platform final : public Platform {
   void Post(X11Window& window, int code);
   // `window` forgets its hints: the tooltip showing one goes.
   void ForgetHints(X11Window& window) { tooltips_.Forget(window); }
+  // A window began or ceased to keep itself above the others.
+  void KeepAboveChanged();
   // Runs `callback` once, after `milliseconds`; the id cancels it.
   int StartTimer(int milliseconds, std::function<void()> callback);
   void StopTimer(int id);
@@ -218,6 +232,13 @@ class X11Platform final : public Platform {
   void SetAppActive(bool active);
   void OnClientMessage(X11Window& window, const XClientMessageEvent& event);
   void OnScaleChanged();
+  // Events of the root's children, which come while the stacking is
+  // watched; true when `event` was one.
+  bool OnRootChild(const XEvent& event);
+  // Raises each window that keeps itself above over the windows of other
+  // programs that cover it.
+  void RaiseKeptAbove();
+  bool CoveredByAnother(const X11Window& window);
   // The pointer's shape over `window` at `client`, as its listener chooses;
   // where the client point lies, as its hit test says.
   HitArea ChooseCursor(X11Window& window, Point client);
@@ -235,6 +256,10 @@ class X11Platform final : public Platform {
   Connection x_;
   TextRenderer text_;
   Screen screen_;
+  WindowManager wm_;
+  // Whether the root's children are watched as they map and restack, for
+  // the windows that keep themselves above.
+  bool watching_stacking_ = false;
   UniqueGc gc_;
   std::vector<X11Window*> windows_;
   std::deque<Notification> posted_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "base/scale.h"
 #include "platform/x11/x11_backend.h"
@@ -179,11 +181,31 @@ void MessageBox::Raise() {
   if (!window_) return;
   Connection& x = platform_.x();
   XRaiseWindow(x.display(), id());
-  if (x.WmSupports(x.atoms().net_active_window)) {
+  if (platform_.wm().Supports(x.atoms().net_active_window)) {
     x.SendToWindowManager(id(), x.atoms().net_active_window, kSourceApplication);
   } else {
     XSetInputFocus(x.display(), id(), RevertToParent, CurrentTime);
   }
+}
+
+void MessageBox::Centre() {
+  Connection& x = platform_.x();
+  Point at;
+  Window child = None;
+  if (!XTranslateCoordinates(x.display(), id(), x.root(), 0, 0, &at.x, &at.y, &child)) return;
+  // The frame's left, right, top and bottom, when there is one.
+  std::vector<long> frame = x.ReadCardinals(id(), x.atoms().net_frame_extents, XA_CARDINAL);
+  if (frame.size() != 4) frame.assign(4, 0);
+  const Size outer{size_.width + static_cast<int>(frame[0] + frame[1]),
+                   size_.height + static_cast<int>(frame[2] + frame[3])};
+  const Point left_top{centre_.x - outer.width / 2 + static_cast<int>(frame[0]),
+                       centre_.y - outer.height / 2 + static_cast<int>(frame[2])};
+  if (std::abs(at.x - left_top.x) <= 1 && std::abs(at.y - left_top.y) <= 1) return;
+  // NOTE: some window managers place a dialog over its owner whatever its
+  // hints ask. Moved once shown, the box goes where it is put (StaticGravity
+  // for the request; the frame stays around it).
+  x.SetFixedPlaceAndSize(id(), size_, StaticGravity);
+  XMoveWindow(x.display(), id(), left_top.x, left_top.y);
 }
 
 void MessageBox::Run() {
@@ -191,15 +213,12 @@ void MessageBox::Run() {
   Display* d = x.display();
   const Atoms& a = x.atoms();
 
-  // Over the middle of its owner, else of the primary monitor; wholly on
-  // that monitor's work area.
-  const Rect over = owner_ != nullptr ? owner_->Bounds() : platform_.screen().Primary().work_area;
-  const Rect work = platform_.screen().Nearest(over).work_area;
-  Point at{over.left + (over.Width() - size_.width) / 2,
-           over.top + (over.Height() - size_.height) / 2};
-  at.x = std::clamp(at.x, work.left, std::max(work.left, work.right - size_.width));
-  at.y = std::clamp(at.y, work.top, std::max(work.top, work.bottom - size_.height));
-  const Point root = platform_.screen().ToRoot(at);
+  // In the middle of the work area of the monitor that the owner is on (the
+  // primary one without an owner), frame and all, as on Windows.
+  const Rect work = owner_ != nullptr ? platform_.screen().Nearest(owner_->Bounds()).work_area
+                                      : platform_.screen().Primary().work_area;
+  centre_ = platform_.screen().ToRoot({work.left + work.Width() / 2, work.top + work.Height() / 2});
+  const Point root{centre_.x - size_.width / 2, centre_.y - size_.height / 2};
 
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
@@ -210,7 +229,8 @@ void MessageBox::Run() {
                                     static_cast<unsigned>(size_.height), 0, x.depth(), InputOutput,
                                     x.visual(), CWBackPixmap | CWEventMask, &attributes));
   x.SetProgramHints(id());
-  x.SetFixedPlaceAndSize(id(), size_);
+  // CenterGravity: a frame stands with its middle where the box's would.
+  x.SetFixedPlaceAndSize(id(), size_, CenterGravity);
   x.SetTitle(id(), caption_);
   if (owner_ != nullptr) XSetTransientForHint(d, id(), owner_->id());
   x.SetCardinals(id(), a.net_wm_window_type, XA_ATOM,
@@ -241,6 +261,10 @@ bool MessageBox::Handle(XEvent& event) {
       break;
     }
     case MapNotify:
+      if (!placed_) {
+        placed_ = true;
+        Centre();
+      }
       // The box takes the keyboard, so that Enter and Esc reach it.
       Raise();
       break;

@@ -39,6 +39,9 @@ class MessageBox {
   void Paint();
   void Show(const Rect& area);
   void SetPressed(bool pressed);
+  // Once the box shows: moves it into the middle of its monitor, if the
+  // window manager put it elsewhere.
+  void Centre();
 
   X11Platform& platform_;
   X11Window* owner_;
@@ -54,6 +57,9 @@ class MessageBox {
   bool pressed_ = false;      // the OK button shows pushed
   bool button_held_ = false;  // a press on the button is not yet released
   bool done_ = false;
+  // Where the middle of the box and its frame belongs, on the root.
+  Point centre_;
+  bool placed_ = false;  // shown, and put in its place
   UniqueWindow window_;
   PixelSurface picture_;
 };

@@ -34,6 +34,8 @@ constexpr AtomEntry kAtomNames[] = {
     {"_NET_WM_STATE_MODAL", &Atoms::net_wm_state_modal},
     {"_NET_WM_MOVERESIZE", &Atoms::net_wm_moveresize},
     {"_NET_SUPPORTED", &Atoms::net_supported},
+    {"_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check},
+    {"_NET_FRAME_EXTENTS", &Atoms::net_frame_extents},
     {"_NET_WORKAREA", &Atoms::net_workarea},
     {"_NET_CURRENT_DESKTOP", &Atoms::net_current_desktop},
     {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
@@ -95,12 +97,6 @@ Connection::~Connection() {
   if (!display_) return;
   display_.Reset();
   XSetErrorHandler(previous_handler_);
-}
-
-bool Connection::WmSupports(Atom hint) {
-  if (!wm_supported_) wm_supported_ = ReadCardinals(root_, atoms_.net_supported, XA_ATOM);
-  return std::find(wm_supported_->begin(), wm_supported_->end(), static_cast<long>(hint)) !=
-         wm_supported_->end();
 }
 
 std::vector<long> Connection::ReadCardinals(Window window, Atom property, Atom type) const {
@@ -183,14 +179,12 @@ void Connection::SetTitle(Window window, std::string_view title) {
   SetText(window, atoms_.net_wm_name, atoms_.utf8_string, text);
 }
 
-void Connection::SetFixedPlaceAndSize(Window window, Size size) {
+void Connection::SetFixedPlaceAndSize(Window window, Size size, int gravity) {
   XSizeHints hints{};
-  // StaticGravity makes the place that of the window, not of a frame
-  // around it.
   hints.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
   hints.min_width = hints.max_width = size.width;
   hints.min_height = hints.max_height = size.height;
-  hints.win_gravity = StaticGravity;
+  hints.win_gravity = gravity;
   XSetWMNormalHints(display(), window, &hints);
 }
 

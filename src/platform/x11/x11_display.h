@@ -37,6 +37,8 @@ struct Atoms {
   Atom net_wm_state_modal;
   Atom net_wm_moveresize;
   Atom net_supported;
+  Atom net_supporting_wm_check;
+  Atom net_frame_extents;
   Atom net_workarea;
   Atom net_current_desktop;
   Atom net_active_window;
@@ -84,9 +86,6 @@ class Connection {
   // places of 32-bit ARGB pixels: windows show pixel buffers as they are.
   bool ArgbVisual() const { return argb_visual_; }
 
-  // Whether the window manager lists `hint` in _NET_SUPPORTED (read once).
-  bool WmSupports(Atom hint);
-
   // Property values of `window`, empty when it has none of that type.
   std::vector<long> ReadCardinals(Window window, Atom property, Atom type) const;
   std::string ReadText(Window window, Atom property, Atom type) const;
@@ -107,10 +106,12 @@ class Connection {
   // What the window manager reads off each window of the program: its
   // class ("tintova"), that it takes focus, its title (WM_NAME and
   // _NET_WM_NAME), and, for a window the program places and sizes itself,
-  // that place and a fixed size.
+  // that place and a fixed size. The gravity says which point of a frame
+  // around the window stands where the window's own would stand unframed
+  // (StaticGravity: none, the window stays where it is put).
   void SetProgramHints(Window window);
   void SetTitle(Window window, std::string_view title);
-  void SetFixedPlaceAndSize(Window window, Size size);
+  void SetFixedPlaceAndSize(Window window, Size size, int gravity = StaticGravity);
 
   // A client message to the root window as the window manager reads them
   // (EWMH): about `window`, of type `message`, with up to five values.
@@ -130,7 +131,6 @@ class Connection {
   int depth_ = 0;
   bool argb_visual_ = false;
   Atoms atoms_{};
-  std::optional<std::vector<long>> wm_supported_;
   // The handler that was in place before this connection's.
   int (*previous_handler_)(Display*, XErrorEvent*) = nullptr;
 };

@@ -62,6 +62,7 @@ void X11Platform::Unregister(X11Window& window) {
   if (title_move_.window == &window) EndTitleMove();
   if (focused_ == &window) focused_ = nullptr;
   tooltips_.Forget(window);
+  if (watching_stacking_) KeepAboveChanged();
 }
 
 void X11Platform::Post(X11Window& window, int code) {
@@ -156,6 +157,12 @@ void X11Platform::PostQuit(int exit_code) {
 }
 
 void X11Platform::Dispatch(XEvent& event) {
+  bool wm_changed = false;
+  if (wm_.Handle(event, wm_changed)) {
+    if (wm_changed) ForEachWindow([](X11Window& w) { w.OnWindowManagerChanged(); });
+    return;
+  }
+  if (event.xany.window == x_.root() && OnRootChild(event)) return;
   bool scale_changed = false;
   if (screen_.Handle(event, scale_changed)) {
     if (scale_changed) OnScaleChanged();

@@ -10,7 +10,7 @@
 
 namespace platform::x11 {
 
-X11Platform::X11Platform() : screen_(x_), tooltips_(*this), clipboard_(x_) {}
+X11Platform::X11Platform() : screen_(x_), wm_(x_), tooltips_(*this), clipboard_(x_) {}
 
 X11Platform::~X11Platform() = default;
 

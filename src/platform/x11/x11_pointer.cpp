@@ -225,7 +225,7 @@ void X11Platform::ContinueTitleMove(const XMotionEvent& event) {
   if (move.by_window_manager) return;
   const Point delta{event.x_root - move.press.x, event.y_root - move.press.y};
   if (delta.x == 0 && delta.y == 0) return;
-  if (!move.after_release && x_.WmSupports(x_.atoms().net_wm_moveresize)) {
+  if (!move.after_release && wm_.Supports(x_.atoms().net_wm_moveresize)) {
     // NOTE: _NET_WM_MOVERESIZE: the window manager takes the pointer with a
     // grab of its own, so the press's grab goes first. A move asked for once
     // the button is up would outlive it: the button is checked right before.

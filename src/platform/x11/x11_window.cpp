@@ -196,21 +196,40 @@ void X11Window::SetTitle(std::string_view title) {
 }
 
 bool X11Window::SetTopmost(bool topmost) {
-  Connection& x = platform_.x();
-  if (!window_ || !x.WmSupports(x.atoms().net_wm_state_above)) return false;
+  if (!window_) return false;
   topmost_ = topmost;
-  if (!visible_) {
-    // NOTE: a window not yet mapped asks through its own _NET_WM_STATE; once
-    // mapped, the window manager owns that property and takes requests.
+  ApplyTopmost();
+  return true;
+}
+
+void X11Window::OnWindowManagerChanged() {
+  if (topmost_ || keeps_above_) ApplyTopmost();
+}
+
+void X11Window::ApplyTopmost() {
+  Connection& x = platform_.x();
+  const Atom above = x.atoms().net_wm_state_above;
+  const bool managed = platform_.wm().Supports(above);
+  // NOTE: a window not yet mapped asks through its own _NET_WM_STATE; once
+  // mapped, the window manager owns that property and takes requests. With
+  // no window manager, the property tells the one that comes later.
+  if (!visible_ || !platform_.wm().Running()) {
     std::vector<long> states;
-    if (topmost) states.push_back(static_cast<long>(x.atoms().net_wm_state_above));
+    if (topmost_) states.push_back(static_cast<long>(above));
     x.SetCardinals(id(), x.atoms().net_wm_state, XA_ATOM, states);
-  } else {
-    x.SendToWindowManager(id(), x.atoms().net_wm_state, topmost ? kStateAdd : kStateRemove,
-                          static_cast<long>(x.atoms().net_wm_state_above), 0, kSourceApplication);
+  }
+  if (visible_ && managed) {
+    x.SendToWindowManager(id(), x.atoms().net_wm_state, topmost_ ? kStateAdd : kStateRemove,
+                          static_cast<long>(above), 0, kSourceApplication);
+  }
+  // Without a window manager that keeps it on top, the window raises itself
+  // whenever another comes over it.
+  const bool keeps_above = topmost_ && !managed;
+  if (keeps_above != keeps_above_) {
+    keeps_above_ = keeps_above;
+    platform_.KeepAboveChanged();
   }
   XFlush(x.display());
-  return true;
 }
 
 void X11Window::Minimize() {
