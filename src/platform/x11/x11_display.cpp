@@ -2,7 +2,6 @@
 
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
