@@ -79,11 +79,14 @@ void X11Platform::PutPixels(Window window, const PixelSurface& picture, const Re
     image.width = shown.Width();
     image.height = shown.Height();
     image.bits_per_pixel = x_.bits_per_pixel();
-    image.bytes_per_line = (image.width * image.bits_per_pixel + 31) / 32 * 4;
+    const auto row_bytes = [&](int width) { return (width * image.bits_per_pixel + 31) / 32 * 4; };
+    image.bytes_per_line = row_bytes(image.width);
     const std::size_t size = static_cast<std::size_t>(image.bytes_per_line) * image.height;
-    // Sized to the largest area shown lately: one that outgrew the window
-    // it served goes with it.
-    if (packed_.capacity() > 4 * size) std::vector<char>().swap(packed_);
+    // Kept from put to put; room for far more than this whole picture (left
+    // by a window at a larger scale) goes.
+    const std::size_t whole =
+        static_cast<std::size_t>(row_bytes(picture.width())) * picture.height();
+    if (packed_.capacity() > 4 * whole) std::vector<char>().swap(packed_);
     packed_.resize(size);
     image.data = packed_.data();
     from = {0, 0};
