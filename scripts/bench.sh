@@ -4,7 +4,7 @@
 # that this script starts and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text|memory|start-x11|drag-x11|protocol-x11 [ARGS...]"
+usage="usage: scripts/bench.sh capture|idle|soak|clipboard|drag|protocol|startup|native|size|text|memory|scale-memory|start-x11|drag-x11|protocol-x11 [ARGS...]"
 name="${1:?$usage}"
 shift
 
@@ -97,6 +97,35 @@ case "$name" in
     prepare_x11_comparison memory_compare
     start_gpick_settings
     "$root/build/bench-native/memory_compare" "${1:-5}" "$native" tintova.exe gpick
+    ;;
+  scale-memory)
+    # scale-memory [PROGRAM]: the native tintova's RSS at the start and after Xft.dpi goes to
+    # 9999 and back to 96 while it runs, on a private Xvfb without a window manager.
+    bash "$root/scripts/build.sh" --linux-only >/dev/null
+    program="${1:-$native}"
+    export DISPLAY="${TINTOVA_BENCH_DISPLAY:-:97}"
+    Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill "${tintova:-}" "$xvfb" 2>/dev/null || true' EXIT
+    # Polls a command every 0.1 s, at most 10 s.
+    until_true() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+    until_true xdpyinfo
+    "$program" &
+    tintova=$!
+    width_is() {
+      local id
+      id=$(xdotool search --name '^Tintova$' | head -1) || return 1
+      [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" = "$1" ]
+    }
+    rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$tintova/status"; }
+    until_true width_is 138
+    echo "at 96 DPI: $(rss)"
+    echo 'Xft.dpi: 9999' | xrdb -merge
+    until_true width_is 690 || echo "(the window did not reach 690 px at Xft.dpi 9999)"
+    echo "at Xft.dpi 9999: $(rss), $(xwininfo -id "$(xdotool search --name '^Tintova$' | head -1)" | awk '/Width:/ {print $2}') px wide"
+    echo 'Xft.dpi: 96' | xrdb -merge
+    until_true width_is 138
+    echo "back at 96 DPI: $(rss)"
     ;;
   start-x11)
     # start-x11 [RUNS]: the native tintova, a minimal X window with one line of

@@ -7,12 +7,28 @@
 
 namespace framework {
 
-std::string OsErrorMessage(std::uint32_t code, std::string description) {
-  if (code == 0) return "A call to an OS function failed";
+namespace {
+
+// The description without the full stops, blanks and control characters at
+// its end.
+std::string TrimTail(std::string description) {
   while (!description.empty()) {
     const auto last = static_cast<unsigned char>(description.back());
     if (last != '.' && last > 32) break;
     description.pop_back();
+  }
+  return description;
+}
+
+}  // namespace
+
+std::string OsErrorMessage(std::uint32_t code, std::string description) {
+  description = TrimTail(std::move(description));
+  if (code == 0) {
+    // A system that reports a reason without a code (the X11 backend's own
+    // failures) still has it shown; one with neither says only this.
+    constexpr const char* kNoCode = "A call to an OS function failed";
+    return description.empty() ? kNoCode : std::string(kNoCode) + ".\r\n" + description;
   }
   // The code as a signed number, as the framework's message has always shown it.
   return "System Error.  Code: " + std::to_string(static_cast<int>(code)) + ".\r\n" + description;
@@ -24,8 +40,7 @@ void RaiseOsError(const platform::SystemError& error) {
 
 void RaiseRefusedResource(const std::string& what) {
   platform::SystemError error = Os().LastError();
-  // Without a code there is nothing to describe.
-  std::string description = error.code != 0 ? std::move(error.description) : std::string();
+  std::string description = std::move(error.description);
   while (!description.empty() && static_cast<unsigned char>(description.back()) <= 32) {
     description.pop_back();
   }

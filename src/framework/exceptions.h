@@ -33,7 +33,8 @@ inline constexpr const char* kNoCanvasHandle = "Canvas does not allow drawing";
 // The message of the operating-system error for a code and the system's
 // description of it: "System Error.  Code: %d.\r\n%s" with the description
 // trimmed of trailing full stops and control characters and blanks; for code
-// 0 "A call to an OS function failed".
+// 0 "A call to an OS function failed", and the description on a line of its
+// own after a full stop where there is one.
 std::string OsErrorMessage(std::uint32_t code, std::string description);
 
 // Raises OsError for a failure the system reported.

@@ -1,6 +1,8 @@
 // Objects that come from a few slots of their own while one is free, and
 // from the heap beyond that. A backend hands out a new owner of the screen
-// at every capture; made from these slots, a capture allocates nothing.
+// at every capture; made from these slots, that owner costs no allocation.
+// (The read itself may: Xlib hands each screen read back in an image of its
+// own making.)
 #pragma once
 
 #include <cstddef>

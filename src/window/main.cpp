@@ -2,6 +2,7 @@
 // Linux against the X11 backend.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "framework/runtime.h"
 #include "window/program.h"
@@ -15,9 +16,10 @@ int main() {
 #if defined(_WIN32)
   const auto os = platform::CreateWin32Platform();
 #else
-  const auto os = platform::CreateX11Platform();
+  std::string failure;
+  const auto os = platform::CreateX11Platform(&failure);
   if (!os) {
-    std::fprintf(stderr, "tintova: cannot open the X display (is DISPLAY set?)\n");
+    std::fprintf(stderr, "tintova: %s\n", failure.c_str());
     return tintova::kStartFailed;
   }
 #endif

@@ -13,6 +13,7 @@
 
 #include "contract/contract.h"
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_test_hooks.h"
 // After GoogleTest, whose names (None ...) the X headers define as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -19,6 +19,8 @@
 # `desktop.sh run COMMAND...` sets Xft.dpi in the root's resources to TINTOVA_TEST_DPI (at 96 DPI
 # it removes it, as on a bare X server), runs the command and removes it again.
 #
+# TINTOVA_DESKTOP_DEPTH (24 when unset) gives the `single` layout's Xvfb another depth (16, 30).
+#
 # Environment: DISPLAY (e.g. :91), WINEPREFIX (unset: no Wine), TINTOVA_DESKTOP_DIR (a scratch
 # folder for pids and logs); TINTOVA_TEST_DPI (96 when unset); WINEDEBUG and LANG as the tests use
 # them.
@@ -131,7 +133,7 @@ start_xvfb() {
   mkdir -p "$state_dir"
   # NOTE: -noreset keeps the server (and its root contents) when the last client leaves; a
   # 24-bit screen makes Wine report 32 bpp, so colours read back exactly.
-  setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -noreset -nolisten tcp \
+  setsid Xvfb "$DISPLAY" -screen 0 "1280x800x${TINTOVA_DESKTOP_DEPTH:-24}" -noreset -nolisten tcp \
     </dev/null >"$state_dir/xvfb.log" 2>&1 &
   echo $! >"$xvfb_pid_file"
   if ! poll 100 xdpyinfo; then

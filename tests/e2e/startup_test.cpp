@@ -222,7 +222,8 @@ class StartUpTest : public testing::Test {
     WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(MakeRgb(255, 0, 0)); });
   }
 
-  Pixel Color(int index) const { return colors_->Of(index); }
+  // A system colour as the screen shows it (on a 16-bit screen, rounded to its bits).
+  Pixel Color(int index) { return desktop_.AsShown(colors_->Of(index)); }
   Image Grab(const Rect& part) { return desktop_.Grab(layout::OnScreen(part)); }
 
   // Polls until `check` finds no fault in a fresh grab of `part` (the window may still be

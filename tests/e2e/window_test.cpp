@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/program.h"
 #include "e2e/window_tools.h"
@@ -343,47 +345,52 @@ TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
   EXPECT_EQ(*status, kExitedWithZero);
 }
 
-// The session that the program is started in says Wayland: its X server is then Xwayland, whose
-// screen cannot be read. The program says so in a box instead of showing a black magnifier, and
-// runs on.
+// The session that the program is started in says Wayland, but its DISPLAY names a real X server
+// (a nested or remote one started from a Wayland desktop): the screen is read as on any X
+// server, and a pick takes the colour under the pointer.
 class WaylandSessionTest : public WindowTest {
  protected:
   void SetUp() override {
     if (UnderWine()) {
       GTEST_SKIP() << "native only: under Wine the screen is read through Wine's own X11 "
-                      "driver; the message about a Wayland session is the native program's";
+                      "driver; the session's variables are the native program's concern";
     }
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (session != nullptr) session_ = session;
-    changed_ = true;
+    for (const char* name : {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name,
+                          value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
     setenv("XDG_SESSION_TYPE", "wayland", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     WindowTest::SetUp();
   }
   void TearDown() override {
     // A skipped case changed nothing.
-    if (!changed_) return;
-    if (session_) {
-      setenv("XDG_SESSION_TYPE", session_->c_str(), 1);
-    } else {
-      unsetenv("XDG_SESSION_TYPE");
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
     }
   }
 
-  std::optional<std::string> session_;  // as the test found it
-  bool changed_ = false;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;  // as the test found
 };
 
-TEST_F(WaylandSessionTest, SaysTheScreenCannotBeReadAndRunsOn) {
-  // A press that would pick: the swatch.
+TEST_F(WaylandSessionTest, PickTakesTheColourOnAnXServer) {
+  // The bare desktop, far from the window.
+  const Point target = kRestingPoint;
+  const Pixel colour = desktop_.PixelAt(target);
+  ASSERT_NE(colour, MakeRgb(255, 0, 0)) << "the desktop is the swatch's colour at the start";
   ASSERT_TRUE(MovePointerTo(OnScreen(layout::Swatch()).Center()));
-  { const auto pressed = desktop_.Press(); }
-  const auto box = WaitForBox();
-  ASSERT_TRUE(box) << "no message box showed";
-  EXPECT_EQ(BoxFaults(*box, {"Tintova cannot read the screen", true}), "");
-  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(desktop_) == box->id; }))
-      << "the box is not active, so Enter cannot reach it";
-  TapKey(desktop_, "Return");
-  ASSERT_TRUE(BoxesGo()) << "after Enter";
+  {
+    const auto pressed = desktop_.Press();
+    ASSERT_TRUE(MovePointerTo(target + Point{-1, 0}));
+    ASSERT_TRUE(MovePointerTo(target));
+  }
+  EXPECT_TRUE(PixelBecomes(layout::SwatchInterior().Center(), colour, "the swatch after the pick"));
+  EXPECT_TRUE(Boxes().empty()) << "a message box showed";
   EXPECT_TRUE(program_->Running());
 }
 

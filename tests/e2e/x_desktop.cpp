@@ -334,6 +334,13 @@ Image XDesktop::Grab(const Rect& area) {
 
 Pixel XDesktop::PixelAt(Point p) { return Grab({p.x, p.y, 1, 1}).At(0, 0); }
 
+Pixel XDesktop::AsShown(Pixel colour) {
+  const Visual* visual = DefaultVisual(display(), DefaultScreen(display()));
+  const unsigned long value = PixelValue(display(), colour);
+  return MakeRgb(Channel(value, visual->red_mask), Channel(value, visual->green_mask),
+                 Channel(value, visual->blue_mask));
+}
+
 Point XDesktop::Pointer() { return QueryPointer().first; }
 
 bool XDesktop::AnyButtonDown() {

@@ -184,6 +184,9 @@ class XDesktop {
   // Screen contents (without the pointer image); the rectangle must lie on the screen.
   Image Grab(const Rect& area);
   Pixel PixelAt(Point p);
+  // `colour` as the screen's visual shows it: itself at 24 bits, each channel rounded to its
+  // bits on a 16- or 30-bit screen.
+  Pixel AsShown(Pixel colour);
 
   Point Pointer();
   // Whether X has a mouse button down: also while a client holds the pointer frozen (a window

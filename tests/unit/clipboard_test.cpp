@@ -246,7 +246,11 @@ TEST(OsErrorMessage, TrimsTheDescriptionsTail) {
   EXPECT_EQ(OsErrorMessage(5, "Access denied.\r\n"), "System Error.  Code: 5.\r\nAccess denied");
   EXPECT_EQ(OsErrorMessage(6, "Two stops.. \t"), "System Error.  Code: 6.\r\nTwo stops");
   EXPECT_EQ(OsErrorMessage(7, ""), "System Error.  Code: 7.\r\n");
-  EXPECT_EQ(OsErrorMessage(0, "ignored"), "A call to an OS function failed");
+  EXPECT_EQ(OsErrorMessage(0, ""), "A call to an OS function failed");
+  // A system that gives a reason without a code (the X11 backend's own
+  // failures) has the reason shown.
+  EXPECT_EQ(OsErrorMessage(0, "The X server did not give Tintova the clipboard.\n"),
+            "A call to an OS function failed.\r\nThe X server did not give Tintova the clipboard");
   EXPECT_EQ(OsErrorMessage(0x80070005u, "x"), "System Error.  Code: -2147024891.\r\nx");
 }
 

@@ -676,5 +676,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, ResourceRefusedAtStart, ::testing::ValuesIn(kRe
                            return std::string(p.param.name);
                          });
 
+// A system that refuses with a reason and no code (the X11 backend's own
+// checks): the box gives the reason all the same.
+class WindowRefusedWithAReasonOnly : public TintovaTest {
+  void BeforeStart() override {
+    sim.faults.refuse_windows = true;
+    sim.error_codes.out_of_memory = 0;
+    sim.SetErrorDescription(0, "The X screen is not a true-colour screen.");
+  }
+};
+
+TEST_F(WindowRefusedWithAReasonOnly, BoxGivesTheReason) {
+  EXPECT_EQ(run_status, tintova::kStartFailed);
+  ASSERT_EQ(sim.Boxes().size(), 1u);
+  EXPECT_EQ(sim.Boxes()[0].text,
+            "Could not create a window.\r\nThe X screen is not a true-colour screen.");
+}
+
 }  // namespace
 }  // namespace tintova_test

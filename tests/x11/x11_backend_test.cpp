@@ -23,6 +23,7 @@
 
 #include "contract/contract.h"
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_test_hooks.h"
 // After GoogleTest, whose names (None ...) the X headers define as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,6 +31,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+
+#include "platform/x11/x11_pixel_format.h"
 
 namespace {
 
@@ -470,21 +473,116 @@ TEST_F(X11ScaleTest, ScaleComesFromXftDpiAndFollowsItsChanges) {
   EXPECT_EQ(program->MonitorNearest(bounds).dpi, 96);
 }
 
-// Under Xwayland the root cannot be read: the session says so, or the first
-// read fails. On an X server it can.
-TEST(X11Screen, ScreenIsReadableOnAnXServerAndNotInAWaylandSession) {
-  const char* session = std::getenv("XDG_SESSION_TYPE");
-  const std::optional<std::string> saved =
-      session != nullptr ? std::optional<std::string>(session) : std::nullopt;
-  unsetenv("XDG_SESSION_TYPE");
-  EXPECT_TRUE(MakeContractPlatform()->CanReadScreen());
-  setenv("XDG_SESSION_TYPE", "wayland", 1);
-  EXPECT_FALSE(MakeContractPlatform()->CanReadScreen());
-  if (saved) {
-    setenv("XDG_SESSION_TYPE", saved->c_str(), 1);
-  } else {
-    unsetenv("XDG_SESSION_TYPE");
+// Xft.dpi as the font libraries read it (the resource manager's matching,
+// not the line's first spelling), held to the scales the window lays out at.
+TEST_F(X11ScaleTest, ScaleIsXftDpiAsTheResourceManagerReadsItWithinItsRange) {
+  const struct {
+    const char* resources;
+    int dpi;
+  } cases[] = {
+      {"", 96},
+      {"Xft.dpi:\t120\n", 120},
+      {"Xft*dpi: 144\n", 144},
+      {"*dpi: 192\n", 192},
+      {"Xft.dpi : 120\n", 120},
+      {"Xft.dpi: 120\nXft.dpi: 168\n", 168},
+      {"Xft.dpi: 132.6\n", 133},
+      {"Xft.dpi: 1\n", 96},
+      {"Xft.dpi: 72\n", 96},
+      {"Xft.dpi: 9999\n", 480},
+      {"Xft.dpi: many\n", 96},
+      {"Xft.dpiX: 144\nXterm.dpi: 144\n", 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "RESOURCE_MANAGER \"" << c.resources << "\"");
+    SetResources(c.resources);
+    EXPECT_EQ(MakeContractPlatform()->PrimaryMonitor().dpi, c.dpi);
   }
+}
+
+// What the screen shows is decided by the X server, not the session's
+// variables: an X server started from a Wayland desktop (nested, remote)
+// reads its screen as any other.
+TEST(X11Screen, ScreenIsReadableOnAnXServerWhateverTheSessionSays) {
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
+  setenv("XDG_SESSION_TYPE", "wayland", 1);
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  const bool readable = MakeContractPlatform()->CanReadScreen();
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  EXPECT_TRUE(readable);
+}
+
+// Pixel values as each kind of TrueColor visual holds them: every channel
+// rounded to its mask's bits, the bits no channel uses (alpha on a 32-bit
+// visual) set, and back to 8 bits a channel.
+TEST(X11PixelFormat, PacksByTheVisualsMasks) {
+  const struct {
+    const char* visual;
+    unsigned long red, green, blue;
+    int depth;
+    std::uint32_t pixel;
+    unsigned long packed;
+    std::uint32_t unpacked;
+  } cases[] = {
+      {"24-bit", 0xFF0000, 0xFF00, 0xFF, 24, 0xD4D0C8, 0xD4D0C8, 0xD4D0C8},
+      {"32-bit ARGB", 0xFF0000, 0xFF00, 0xFF, 32, 0x123456, 0xFF123456, 0x123456},
+      {"24-bit BGR", 0xFF, 0xFF00, 0xFF0000, 24, 0x123456, 0x563412, 0x123456},
+      {"16-bit 5-6-5 white", 0xF800, 0x7E0, 0x1F, 16, 0xFFFFFF, 0xFFFF, 0xFFFFFF},
+      {"16-bit 5-6-5 red", 0xF800, 0x7E0, 0x1F, 16, 0xFF0000, 0xF800, 0xFF0000},
+      // 212 * 31 / 255 = 25.8 -> 26, 208 * 63 / 255 = 51.4 -> 51, 200 * 31 / 255 = 24.3 -> 24.
+      {"16-bit 5-6-5 grey", 0xF800, 0x7E0, 0x1F, 16, 0xD4D0C8, 26ul << 11 | 51ul << 5 | 24,
+       0xD5CEC5},
+      {"15-bit 5-5-5", 0x7C00, 0x3E0, 0x1F, 15, 0x80FF00, 16ul << 10 | 31ul << 5, 0x83FF00},
+      // 10 bits a channel: 0x80 = 128 -> 128 * 1023 / 255 = 513.5 -> 514.
+      {"30-bit", 0x3FF00000, 0xFFC00, 0x3FF, 30, 0x80FF00, 514ul << 20 | 1023ul << 10, 0x80FF00},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.visual);
+    Visual visual{};
+    visual.c_class = TrueColor;
+    visual.red_mask = c.red;
+    visual.green_mask = c.green;
+    visual.blue_mask = c.blue;
+    const auto format = platform::x11::PixelFormat::Of(visual, c.depth);
+    EXPECT_EQ(format.Pack(c.pixel), c.packed);
+    EXPECT_EQ(format.Unpack(c.packed), c.unpacked);
+    EXPECT_EQ(format.IsBufferLayout(), c.depth == 24 && c.red == 0xFF0000 && c.blue == 0xFF);
+  }
+}
+
+// A creation the server refuses fails, and says why with X's own words; an
+// X error that answered some other request is nobody's failure.
+TEST_F(X11BackendTest, RefusedWindowIsNullAndLastErrorNamesTheRequestAndTheError) {
+  CountingListener listener;
+  // The protocol carries 16 bits of width: 65536 reaches the server as 0.
+  const auto window =
+      platform().CreateWindow({Rect::FromSize(0, 0, 65536, 10), "Wide", true}, listener);
+  EXPECT_EQ(window, nullptr);
+  const platform::SystemError error = platform().LastError();
+  EXPECT_EQ(error.code, static_cast<std::uint32_t>(BadValue));
+  EXPECT_NE(error.description.find("X_CreateWindow"), std::string::npos) << error.description;
+  EXPECT_NE(error.description.find("BadValue"), std::string::npos) << error.description;
+}
+
+TEST_F(X11BackendTest, LastErrorIsTheBackendsOwnFailureNotAnotherRequestsError) {
+  EXPECT_EQ(platform().CreateCursor({}), nullptr);
+  const platform::SystemError refused = platform().LastError();
+  ASSERT_FALSE(refused.description.empty());
+  // An error of a request that nobody waits for, on another connection of
+  // the process (Xlib has one error handler for all).
+  XMapWindow(other_.display(), 0x7FFFFFF);
+  XSync(other_.display(), False);
+  EXPECT_EQ(platform().LastError().description, refused.description);
 }
 
 // The message box ends with Enter or Esc, and its owner hears no input

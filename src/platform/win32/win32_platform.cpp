@@ -268,6 +268,9 @@ SystemError Win32Platform::LastError() {
 }
 
 std::string Win32Platform::Describe(DWORD code) {
+  // NOTE: the system describes code 0 as a success; a failure that left no
+  // code has no description.
+  if (code == 0) return {};
   char text[256];
   const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                                         nullptr, code, 0, text, sizeof(text), nullptr);

@@ -298,6 +298,8 @@ class X11Platform final : public Platform {
   MessageBox* modal_ = nullptr;
   Tooltips tooltips_;
   Clipboard clipboard_;
+  // Pixels packed for a visual whose pixel values are not the buffers'.
+  std::vector<char> packed_;
 };
 
 }  // namespace platform::x11

@@ -3,8 +3,12 @@
 #include <X11/Xutil.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace platform::x11 {
 namespace {
@@ -17,8 +21,6 @@ struct AtomEntry {
 constexpr AtomEntry kAtomNames[] = {
     {"WM_PROTOCOLS", &Atoms::wm_protocols},
     {"WM_DELETE_WINDOW", &Atoms::wm_delete_window},
-    {"WM_STATE", &Atoms::wm_state},
-    {"WM_CHANGE_STATE", &Atoms::wm_change_state},
     {"_NET_WM_PING", &Atoms::net_wm_ping},
     {"_NET_WM_NAME", &Atoms::net_wm_name},
     {"_NET_WM_PID", &Atoms::net_wm_pid},
@@ -29,7 +31,6 @@ constexpr AtomEntry kAtomNames[] = {
     {"_NET_WM_WINDOW_TYPE_TOOLTIP", &Atoms::net_wm_window_type_tooltip},
     {"_NET_WM_STATE", &Atoms::net_wm_state},
     {"_NET_WM_STATE_ABOVE", &Atoms::net_wm_state_above},
-    {"_NET_WM_STATE_HIDDEN", &Atoms::net_wm_state_hidden},
     {"_NET_WM_STATE_MODAL", &Atoms::net_wm_state_modal},
     {"_NET_WM_MOVERESIZE", &Atoms::net_wm_moveresize},
     {"_NET_SUPPORTED", &Atoms::net_supported},
@@ -47,43 +48,86 @@ constexpr AtomEntry kAtomNames[] = {
     {"TEXT", &Atoms::text},
     {"TIMESTAMP", &Atoms::timestamp},
     {"MULTIPLE", &Atoms::multiple},
-    {"ATOM_PAIR", &Atoms::atom_pair},
-    {"INCR", &Atoms::incr},
     {"_TINTOVA_SELECTION", &Atoms::tintova_selection},
     {"_TINTOVA_TIME", &Atoms::tintova_time},
 };
 
-// The last X error of the process. Xlib reports errors through one handler
-// for every connection, on the thread that reads the reply or event.
-SystemError g_last_error;
+// The last failure of the backend's own calls, and the X error that a trap
+// caught. Xlib reports errors through one handler for every connection, on
+// the thread that reads the reply or event.
+SystemError g_last_failure;
+std::optional<SystemError> g_trapped;
+int g_traps = 0;
+// The connection the traps watch, and its first request they watch.
+Display* g_trap_display = nullptr;
+unsigned long g_trap_from = 0;
 
 int RecordError(Display* display, XErrorEvent* event) {
-  // NOTE: an error handler must not make requests; XGetErrorText only reads
-  // Xlib's own error database.
+  // An error outside a trap answers a request whose caller asked nothing:
+  // it is no failure of a later call.
+  if (g_traps == 0 || g_trapped || display != g_trap_display || event->serial < g_trap_from) {
+    return 0;
+  }
+  // NOTE: an error handler must not make requests; XGetErrorText and
+  // XGetErrorDatabaseText only read Xlib's own error database.
   char text[160] = {};
   XGetErrorText(display, event->error_code, text, sizeof(text));
-  g_last_error.code = event->error_code;
-  g_last_error.description = text;
+  const std::string number = std::to_string(event->request_code);
+  char request[80] = {};
+  XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request,
+                        sizeof(request));
+  g_trapped =
+      SystemError{event->error_code, std::string("The X server refused ") + request + ": " + text};
   return 0;
 }
 
 }  // namespace
 
-SystemError LastXError() { return g_last_error; }
+SystemError LastXError() { return g_last_failure; }
 
-void RecordFailure(SystemError error) { g_last_error = std::move(error); }
+void RecordFailure(SystemError error) { g_last_failure = std::move(error); }
 
-Connection::Connection() : display_(XOpenDisplay(nullptr)) {
-  if (!display_) return;
+ErrorTrap::ErrorTrap(Display* display) : display_(display) {
+  // Errors of earlier requests, which may still come in, are none of this
+  // trap's.
+  if (g_traps++ == 0) {
+    g_trapped.reset();
+    g_trap_display = display_;
+    g_trap_from = NextRequest(display_);
+  }
+}
+
+ErrorTrap::~ErrorTrap() {
+  if (--g_traps == 0) g_trapped.reset();
+}
+
+bool ErrorTrap::Failed() {
+  XSync(display_, False);
+  if (!g_trapped) return false;
+  RecordFailure(*g_trapped);
+  return true;
+}
+
+Connection::Connection() {
+  errno = 0;
+  display_.Reset(XOpenDisplay(nullptr));
+  if (!display_) {
+    open_errno_ = errno;
+    return;
+  }
   previous_handler_ = XSetErrorHandler(&RecordError);
   Display* d = display_.Get();
   screen_ = DefaultScreen(d);
   root_ = RootWindow(d, screen_);
   visual_ = DefaultVisual(d, screen_);
   depth_ = DefaultDepth(d, screen_);
-  argb_visual_ = visual_->c_class == TrueColor && (depth_ == 24 || depth_ == 32) &&
-                 visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
-                 visual_->blue_mask == 0xFF;
+  true_color_ = visual_->c_class == TrueColor;
+  pixel_format_ = PixelFormat::Of(*visual_, depth_);
+  int format_count = 0;
+  const XMemory<XPixmapFormatValues> formats(XListPixmapFormats(d, &format_count));
+  for (int i = 0; formats && i < format_count; ++i) {
+    if (formats.get()[i].depth == depth_) bits_per_pixel_ = formats.get()[i].bits_per_pixel;
+  }
 
   std::array<char*, std::size(kAtomNames)> names{};
   std::array<Atom, std::size(kAtomNames)> values{};
@@ -96,6 +140,20 @@ Connection::~Connection() {
   if (!display_) return;
   display_.Reset();
   XSetErrorHandler(previous_handler_);
+}
+
+std::string Connection::OpenFailure() const {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return "cannot open the X display: DISPLAY is not set";
+  // NOTE: Xlib tells no reason; the system's error of its last attempt to
+  // connect is the nearest there is (a server that refused the client has
+  // said why on the standard error itself).
+  std::string reason =
+      open_errno_ != 0 ? std::strerror(open_errno_) : "the X server refused the connection";
+  if (open_errno_ == ECONNREFUSED || open_errno_ == ENOENT) {
+    reason = "no X server answers there (" + reason + ")";
+  }
+  return std::string("cannot open the X display \"") + name + "\": " + reason;
 }
 
 std::vector<long> Connection::ReadCardinals(Window window, Atom property, Atom type) const {

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/x11_handles.h"
+#include "platform/x11/x11_pixel_format.h"
 
 namespace platform::x11 {
 
@@ -21,8 +22,6 @@ namespace platform::x11 {
 struct Atoms {
   Atom wm_protocols;
   Atom wm_delete_window;
-  Atom wm_state;
-  Atom wm_change_state;
   Atom net_wm_ping;
   Atom net_wm_name;
   Atom net_wm_pid;
@@ -33,7 +32,6 @@ struct Atoms {
   Atom net_wm_window_type_tooltip;
   Atom net_wm_state;
   Atom net_wm_state_above;
-  Atom net_wm_state_hidden;
   Atom net_wm_state_modal;
   Atom net_wm_moveresize;
   Atom net_supported;
@@ -51,18 +49,32 @@ struct Atoms {
   Atom text;
   Atom timestamp;
   Atom multiple;
-  Atom atom_pair;
-  Atom incr;
   // Properties of the backend's own windows: where conversions land, and
   // the one changed to learn the server's time.
   Atom tintova_selection;
   Atom tintova_time;
 };
 
-// The error the last failed request left, as the X server reported it, or
-// the one the backend recorded for a failure of its own.
+// Why the backend's last failed call failed: the X error that an
+// ErrorTrap caught, or what the backend recorded for a failure of its own.
 SystemError LastXError();
 void RecordFailure(SystemError error);
+
+// Catches the X errors of the requests made while it lives (X reports them
+// later, and Xlib's calls return ids all the same): Failed() waits for the
+// server's answer and records the first error, with the request's name.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  bool Failed();
+
+ private:
+  Display* display_;
+};
 
 // The connection, with the facts about the server that the parts share.
 // Installs an X error handler of its own for as long as it lives: the
@@ -76,15 +88,21 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool Open() const { return static_cast<bool>(display_); }
+  // Where the display could not be opened: which one, and why.
+  std::string OpenFailure() const;
   Display* display() const { return display_.Get(); }
   Window root() const { return root_; }
   int screen() const { return screen_; }
   Visual* visual() const { return visual_; }
   int depth() const { return depth_; }
   const Atoms& atoms() const { return atoms_; }
-  // Whether the visual is 24-bit true colour with 8 bits a channel in the
-  // places of 32-bit ARGB pixels: windows show pixel buffers as they are.
-  bool ArgbVisual() const { return argb_visual_; }
+  // Whether the visual is true colour, whose pixel values hold the colour
+  // in the channels of pixel_format(); windows need one.
+  bool TrueColorVisual() const { return true_color_; }
+  const PixelFormat& pixel_format() const { return pixel_format_; }
+  // The bits an image of the visual's depth gives each pixel (16 for a
+  // 16-bit screen, 32 for 24 and 30 bits).
+  int bits_per_pixel() const { return bits_per_pixel_; }
 
   // Property values of `window`, empty when it has none of that type.
   std::vector<long> ReadCardinals(Window window, Atom property, Atom type) const;
@@ -125,11 +143,14 @@ class Connection {
 
  private:
   UniqueDisplay display_;
+  int open_errno_ = 0;  // the system's error where the display would not open
   Window root_ = None;
   int screen_ = 0;
   Visual* visual_ = nullptr;
   int depth_ = 0;
-  bool argb_visual_ = false;
+  bool true_color_ = false;
+  PixelFormat pixel_format_;
+  int bits_per_pixel_ = 32;
   Atoms atoms_{};
   // The handler that was in place before this connection's.
   int (*previous_handler_)(Display*, XErrorEvent*) = nullptr;

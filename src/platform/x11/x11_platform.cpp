@@ -4,11 +4,38 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "platform/x11/x11_backend.h"
 
 namespace platform::x11 {
+namespace {
+
+// `area` of `picture` as `format`'s pixel values into `image`, which is the
+// area's size and in this machine's byte order.
+void PackPixels(const PixelSurface& picture, const Rect& area, const PixelFormat& format,
+                XImage& image) {
+  for (int y = 0; y < area.Height(); ++y) {
+    const std::uint32_t* from =
+        picture.Data() + static_cast<std::size_t>(area.top + y) * picture.width() + area.left;
+    char* row = image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line;
+    for (int x = 0; x < area.Width(); ++x) {
+      const unsigned long value = format.Pack(from[x]);
+      if (image.bits_per_pixel == 16) {
+        const auto v = static_cast<std::uint16_t>(value);
+        std::memcpy(row + x * 2, &v, 2);
+      } else if (image.bits_per_pixel == 32) {
+        const auto v = static_cast<std::uint32_t>(value);
+        std::memcpy(row + x * 4, &v, 4);
+      } else {
+        XPutPixel(&image, x, y, value);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 X11Platform::X11Platform() : screen_(x_), wm_(x_), tooltips_(*this), clipboard_(x_) {}
 
@@ -26,25 +53,47 @@ void X11Platform::PutPixels(Window window, const PixelSurface& picture, const Re
   if (shown.Empty()) return;
   Display* d = display();
   if (!gc_) gc_ = UniqueGc(d, XCreateGC(d, window, 0, nullptr));
-  // An image header over the buffer's own pixels: nothing is copied or
-  // allocated, so it needs no owner.
+  const PixelFormat& format = x_.pixel_format();
+  // An image header over pixels in memory: nothing of it needs an owner.
   XImage image{};
-  image.width = picture.width();
-  image.height = picture.height();
   image.format = ZPixmap;
-  image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.Data()));
   image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   image.bitmap_unit = 32;
   image.bitmap_bit_order = image.byte_order;
   image.bitmap_pad = 32;
   image.depth = x_.depth();
-  image.bytes_per_line = picture.width() * 4;
-  image.bits_per_pixel = 32;
-  image.red_mask = 0xFF0000;
-  image.green_mask = 0xFF00;
-  image.blue_mask = 0xFF;
+  image.red_mask = format.red_mask;
+  image.green_mask = format.green_mask;
+  image.blue_mask = format.blue_mask;
+  const bool direct = format.IsBufferLayout();
+  Point from = shown.TopLeft();
+  if (direct) {
+    // The buffer's own pixels, nothing copied.
+    image.width = picture.width();
+    image.height = picture.height();
+    image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.Data()));
+    image.bits_per_pixel = 32;
+    image.bytes_per_line = picture.width() * 4;
+  } else {
+    // The area packed into the visual's pixel values.
+    image.width = shown.Width();
+    image.height = shown.Height();
+    image.bits_per_pixel = x_.bits_per_pixel();
+    const auto row_bytes = [&](int width) { return (width * image.bits_per_pixel + 31) / 32 * 4; };
+    image.bytes_per_line = row_bytes(image.width);
+    const std::size_t size = static_cast<std::size_t>(image.bytes_per_line) * image.height;
+    // Kept from put to put; room for far more than this whole picture (left
+    // by a window at a larger scale) goes.
+    const std::size_t whole =
+        static_cast<std::size_t>(row_bytes(picture.width())) * picture.height();
+    if (packed_.capacity() > 4 * whole) std::vector<char>().swap(packed_);
+    packed_.resize(size);
+    image.data = packed_.data();
+    from = {0, 0};
+  }
   if (!XInitImage(&image)) return;
-  XPutImage(d, window, gc_.Get(), &image, shown.left, shown.top, shown.left, shown.top,
+  if (!direct) PackPixels(picture, shown, format, image);
+  XPutImage(d, window, gc_.Get(), &image, from.x, from.y, shown.left, shown.top,
             static_cast<unsigned>(shown.Width()), static_cast<unsigned>(shown.Height()));
 }
 
@@ -79,31 +128,16 @@ std::optional<SystemError> X11Platform::PutText(std::string_view text) {
 
 SystemError X11Platform::LastError() { return LastXError(); }
 
-void PumpMessages(Platform& platform, int max_wait_ms) {
-  static_cast<X11Platform&>(platform).Turn(max_wait_ms);
-}
-
-std::uint32_t WindowId(const NativeWindow& window) {
-  return static_cast<std::uint32_t>(static_cast<const X11Window&>(window).id());
-}
-
-Point DesktopOrigin(Platform& platform) {
-  return static_cast<X11Platform&>(platform).screen().ToRoot({0, 0});
-}
-
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
-  auto& x11_window = static_cast<X11Window&>(window);
-  x11_window.SetDpi(dpi);
-  x11_window.listener().OnDpiChanged(dpi, suggested);
-}
-
 }  // namespace platform::x11
 
 namespace platform {
 
-std::unique_ptr<Platform> CreateX11Platform() {
+std::unique_ptr<Platform> CreateX11Platform(std::string* failure) {
   auto platform = std::make_unique<x11::X11Platform>();
-  if (!platform->Connected()) return nullptr;
+  if (!platform->Connected()) {
+    if (failure != nullptr) *failure = platform->x().OpenFailure();
+    return nullptr;
+  }
   return platform;
 }
 

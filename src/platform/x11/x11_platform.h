@@ -3,32 +3,17 @@
 // entry point and the tests include it.
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace platform {
 
 // The platform of the X display named by DISPLAY, for the thread that
-// creates it; null when the display cannot be opened. Every window, surface
-// and cursor it hands out must be destroyed before it.
-std::unique_ptr<Platform> CreateX11Platform();
+// creates it; null when the display cannot be opened, and then `failure`
+// (where given) says which display and why. Every window, surface and
+// cursor it hands out must be destroyed before it.
+std::unique_ptr<Platform> CreateX11Platform(std::string* failure = nullptr);
 
-namespace x11 {
-
-// For tests that drive the system without RunMessageLoop: one turn of the
-// loop, waiting at most `max_wait_ms` for something to arrive.
-void PumpMessages(Platform& platform, int max_wait_ms);
-
-// For tests: the X window behind a window, and the root coordinates of the
-// desktop's origin (the primary monitor's top-left corner).
-std::uint32_t WindowId(const NativeWindow& window);
-Point DesktopOrigin(Platform& platform);
-
-// For tests: the report of a new scale that the backend gives a window when
-// Xft.dpi changes, with the place suggested.
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
-
-}  // namespace x11
 }  // namespace platform

@@ -139,9 +139,9 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
   }
   Display* d = display();
   const auto side = static_cast<unsigned>(size);
+  ErrorTrap trap(d);
   const UniquePixmap shape_bitmap(d, XCreateBitmapFromData(d, x_.root(), shape.data(), side, side));
   const UniquePixmap mask_bitmap(d, XCreateBitmapFromData(d, x_.root(), mask.data(), side, side));
-  if (!shape_bitmap || !mask_bitmap) return nullptr;
   XColor black{};
   XColor white{};
   white.red = white.green = white.blue = 0xFFFF;
@@ -149,7 +149,7 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
   UniqueCursor cursor(d, XCreatePixmapCursor(d, shape_bitmap.Get(), mask_bitmap.Get(), &black,
                                              &white, static_cast<unsigned>(image.hotspot.x),
                                              static_cast<unsigned>(image.hotspot.y)));
-  if (!cursor) return nullptr;
+  if (trap.Failed()) return nullptr;
   return std::make_unique<X11Cursor>(std::move(cursor));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_screen.h"
 
+#include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "base/scale.h"
 
@@ -19,36 +21,11 @@ struct FreeMonitors {
   void operator()(XRRMonitorInfo* monitors) const noexcept { XRRFreeMonitors(monitors); }
 };
 
-// Xft.dpi in the text of RESOURCE_MANAGER ("Xft.dpi:\t120"), 0 when unset.
-int DpiFromResources(std::string_view resources) {
-  constexpr std::string_view kKey = "Xft.dpi:";
-  for (std::size_t start = 0; start < resources.size();) {
-    const std::size_t end = std::min(resources.find('\n', start), resources.size());
-    const std::string_view line = resources.substr(start, end - start);
-    if (line.substr(0, kKey.size()) == kKey) {
-      const std::string value(line.substr(kKey.size()));
-      const double dpi = std::strtod(value.c_str(), nullptr);
-      if (dpi >= 1 && dpi < 10000) return static_cast<int>(std::lround(dpi));
-    }
-    start = end + 1;
-  }
-  return 0;
-}
-
-// Eight bits of the channel that `mask` selects in `pixel`.
-std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  const int shift = std::countr_zero(mask);
-  const int bits = std::popcount(mask);
-  const unsigned long value = (pixel & mask) >> shift;
-  return static_cast<std::uint32_t>(bits >= 8 ? value >> (bits - 8)
-                                              : value * 255 / ((1ul << bits) - 1));
-}
-
 // Pixel (x, y) of an image of the screen as a buffer holds it (alpha 0).
 class ImagePixels {
  public:
-  explicit ImagePixels(XImage& image) : image_(image) {
+  explicit ImagePixels(XImage& image)
+      : image_(image), format_{image.red_mask, image.green_mask, image.blue_mask} {
     const bool native_order =
         (image.byte_order == LSBFirst) == (std::endian::native == std::endian::little);
     direct_ = image.bits_per_pixel == 32 && native_order && image.red_mask == 0xFF0000 &&
@@ -61,16 +38,39 @@ class ImagePixels {
       return pixel & 0xFFFFFF;
     }
     const unsigned long pixel = XGetPixel(&image_, x, y);
-    return Channel(pixel, image_.red_mask) << 16 | Channel(pixel, image_.green_mask) << 8 |
-           Channel(pixel, image_.blue_mask);
+    return format_.Unpack(pixel);
   }
 
  private:
   XImage& image_;
+  PixelFormat format_;
   bool direct_ = false;
 };
 
+// A resource database of Xlib's.
+struct DestroyDatabase {
+  void operator()(XrmDatabase database) const noexcept { XrmDestroyDatabase(database); }
+};
+using UniqueDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DestroyDatabase>;
+
 }  // namespace
+
+int DpiFromResources(const std::string& resources) {
+  XrmInitialize();
+  const UniqueDatabase database(XrmGetStringDatabase(resources.c_str()));
+  char* type = nullptr;
+  XrmValue value{};
+  // NOTE: the resource manager's own matching, as the font libraries read
+  // it: "Xft*dpi", blanks around the colon and later lines that win count.
+  if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) ||
+      value.addr == nullptr) {
+    return base::kDesignDpi;
+  }
+  char* end = nullptr;
+  const double dpi = std::strtod(value.addr, &end);
+  if (end == value.addr || !std::isfinite(dpi)) return base::kDesignDpi;
+  return static_cast<int>(std::lround(std::clamp(dpi, double{kMinDpi}, double{kMaxDpi})));
+}
 
 Screen::Screen(Connection& x) : x_(x) {
   monitors_.push_back({});
@@ -91,8 +91,7 @@ Screen::Screen(Connection& x) : x_(x) {
   ReadMonitors();
   // Xlib read RESOURCE_MANAGER when it connected.
   const char* resources = XResourceManagerString(d);
-  const int dpi = resources != nullptr ? DpiFromResources(resources) : 0;
-  dpi_ = dpi > 0 ? dpi : base::kDesignDpi;
+  dpi_ = DpiFromResources(resources != nullptr ? resources : "");
 }
 
 bool Screen::Handle(XEvent& event, bool& scale_changed) {
@@ -114,8 +113,7 @@ bool Screen::Handle(XEvent& event, bool& scale_changed) {
 }
 
 int Screen::ReadDpi() const {
-  const int dpi = DpiFromResources(x_.ReadText(x_.root(), XA_RESOURCE_MANAGER, XA_STRING));
-  return dpi > 0 ? dpi : base::kDesignDpi;
+  return DpiFromResources(x_.ReadText(x_.root(), XA_RESOURCE_MANAGER, XA_STRING));
 }
 
 void Screen::ReadMonitors() {
@@ -216,14 +214,18 @@ ColorRef Screen::Pixel(Point desktop) {
 }
 
 bool Screen::Readable() {
-  if (!readable_) {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (session != nullptr && std::string_view(session) == "wayland") {
-      readable_ = false;
-    } else {
-      Pixel(monitors_.front().TopLeft());
-    }
+  if (!xwayland_) {
+    // NOTE: decided by what the server says, not by the session's
+    // variables: an X server started from a Wayland desktop (a nested one,
+    // a remote one) reads its screen as any other. Xwayland's root shows no
+    // Wayland window, and refuses reads of it.
+    int opcode = 0;
+    int event_base = 0;
+    int error_base = 0;
+    xwayland_ = XQueryExtension(x_.display(), "XWAYLAND", &opcode, &event_base, &error_base) != 0;
   }
+  if (*xwayland_) return false;
+  if (!readable_) Pixel(monitors_.front().TopLeft());
   return readable_.value_or(false);
 }
 

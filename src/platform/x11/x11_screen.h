@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,6 +20,16 @@
 #include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
+
+// The scales the program lays itself out at: 100 % to 500 %. Beyond them
+// the magnifier shrinks to nothing or the window outgrows any screen.
+inline constexpr int kMinDpi = 96;
+inline constexpr int kMaxDpi = 480;
+
+// The display scale that the text of RESOURCE_MANAGER sets (Xft.dpi, as the
+// resource manager matches it), rounded and held to kMinDpi..kMaxDpi; 96
+// when it sets none.
+int DpiFromResources(const std::string& resources);
 
 class Screen {
  public:
@@ -40,9 +51,9 @@ class Screen {
   bool Read(const Rect& area, std::vector<std::uint32_t>& out);
   // One pixel; base::kInvalidColor outside every monitor or when refused.
   ColorRef Pixel(Point desktop);
-  // Whether the screen can be read: not in a Wayland session, where the
-  // root of Xwayland cannot be read. Decided by the session type, else by
-  // the first read (made here when none was made yet).
+  // Whether the screen can be read: not on Xwayland, whose root shows
+  // nothing of a Wayland session. Decided by the server's extensions, else
+  // by the first read (made here when none was made yet).
   bool Readable();
 
  private:
@@ -59,6 +70,7 @@ class Screen {
   Size root_size_;
   int dpi_ = 96;
   std::optional<bool> readable_;
+  std::optional<bool> xwayland_;
   std::vector<std::uint32_t> pixel_;  // what Pixel reads
 };
 

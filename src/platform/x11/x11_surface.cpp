@@ -11,7 +11,13 @@ PixelSurface::PixelSurface(TextRenderer& text, int width, int height) : text_(te
 void PixelSurface::Resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  if (count == pixels_.size()) {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+  } else {
+    // A new vector: a buffer that shrinks gives its memory back.
+    pixels_ = std::vector<std::uint32_t>(count, 0);
+  }
   SetPaintArea(paint_area_);
 }
 

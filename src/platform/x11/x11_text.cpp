@@ -199,40 +199,6 @@ std::optional<Match> MatchFace(FcConfig* config, const FontDescription& font) {
   return match;
 }
 
-// The characters of a text: UTF-8, where a byte that starts no valid
-// sequence stands for itself (Latin-1), as the Windows build's 8-bit texts
-// do.
-std::vector<char32_t> Decode(std::string_view text) {
-  // The length of the sequence a byte starts; 0 for a byte that starts none.
-  const auto sequence_length = [](unsigned char lead) {
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-  };
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 0 : sequence_length(lead);
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    char32_t c = lead & (0x7F >> length);
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (valid) {
-      out.push_back(c);
-      i += static_cast<std::size_t>(length);
-    } else {
-      out.push_back(lead);
-      ++i;
-    }
-  }
-  return out;
-}
-
 // Coverage of a rendered FreeType bitmap, 0 to 255.
 std::vector<std::uint8_t> CoverageOf(const FT_Bitmap& bitmap) {
   const int width = static_cast<int>(bitmap.width);
@@ -485,6 +451,37 @@ class RealisedFont {
 
 }  // namespace
 
+std::vector<char32_t> DecodeText(std::string_view text) {
+  // The length of the sequence a byte starts; 0 for a byte that starts none.
+  const auto sequence_length = [](unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+  };
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 0 : sequence_length(lead);
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    char32_t c = lead & (0x7F >> length);
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (valid) {
+      out.push_back(c);
+      i += static_cast<std::size_t>(length);
+    } else {
+      out.push_back(lead);
+      ++i;
+    }
+  }
+  return out;
+}
+
 struct TextRenderer::Fonts {
   // FreeType starts with the first font of a face, fontconfig with the
   // first face that is not one of the Windows faces at hand; both stay when
@@ -536,7 +533,7 @@ namespace {
 
 // The characters of `text` in `font`: a symbol font's are its bytes.
 std::vector<char32_t> CharactersOf(std::string_view text, const RealisedFont& font) {
-  if (!font.symbols()) return Decode(text);
+  if (!font.symbols()) return DecodeText(text);
   std::vector<char32_t> bytes;
   bytes.reserve(text.size());
   for (const char c : text) bytes.push_back(static_cast<unsigned char>(c));

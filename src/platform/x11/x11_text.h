@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -41,6 +42,11 @@ class TextRenderer {
   struct Fonts;
   std::unique_ptr<Fonts> fonts_;
 };
+
+// The characters of a text: UTF-8, where a byte that starts no valid
+// sequence stands for itself (Latin-1), as the Windows build's 8-bit texts
+// do.
+std::vector<char32_t> DecodeText(std::string_view text);
 
 // The system colours, as the Windows build shows them by default.
 ColorRef SystemColorValue(SystemColor which);

@@ -60,8 +60,8 @@ X11Window::~X11Window() { platform_.Unregister(*this); }
 
 bool X11Window::Create(const WindowParams& params) {
   Connection& x = platform_.x();
-  if (!x.ArgbVisual()) {
-    RecordFailure({0, "The X screen is not a true-colour screen of 24 bits."});
+  if (!x.TrueColorVisual()) {
+    RecordFailure({0, "The X screen is not a true-colour screen."});
     return false;
   }
   bounds_ = params.bounds;
@@ -75,13 +75,17 @@ bool X11Window::Create(const WindowParams& params) {
   attributes.background_pixmap = None;
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kWindowEvents;
+  ErrorTrap trap(x.display());
   window_ = UniqueWindow(
       x.display(),
       XCreateWindow(x.display(), x.root(), at.x, at.y, static_cast<unsigned>(bounds_.Width()),
                     static_cast<unsigned>(bounds_.Height()), 0, x.depth(), InputOutput, x.visual(),
                     CWBackPixmap | CWBitGravity | CWEventMask, &attributes));
-  if (!window_) return false;
   SetWindowManagerHints(params);
+  if (trap.Failed()) {
+    window_.Reset();
+    return false;
+  }
   buffer_.Resize(bounds_.Width(), bounds_.Height());
   invalid_ = {0, 0, bounds_.Width(), bounds_.Height()};
   platform_.Register(*this);

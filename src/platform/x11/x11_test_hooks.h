@@ -1,0 +1,28 @@
+// What the tests of the X11 backend reach beyond the seam: the message pump
+// without the loop, the X window behind a window, the desktop's origin and
+// a change of scale. Not for the program, which links none of it. No X
+// headers here either.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace x11 {
+
+// For tests that drive the system without RunMessageLoop: one turn of the
+// loop, waiting at most `max_wait_ms` for something to arrive.
+void PumpMessages(Platform& platform, int max_wait_ms);
+
+// For tests: the X window behind a window, and the root coordinates of the
+// desktop's origin (the primary monitor's top-left corner).
+std::uint32_t WindowId(const NativeWindow& window);
+Point DesktopOrigin(Platform& platform);
+
+// For tests: the report of a new scale that the backend gives a window when
+// Xft.dpi changes, with the place suggested.
+void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
+
+}  // namespace x11
+}  // namespace platform
