@@ -4,7 +4,7 @@
 # and 48 pixels, the README for its users, the changelog, the licence and its
 # machine-readable copyright. The version is the project's.
 include(GNUInstallDirs)
-# Packing needs the program and its icons only (scripts/build.sh --linux-only
+# Packing needs the program and the files below only (scripts/build.sh --linux-only
 # builds them), not the benchmarks that share the build.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
