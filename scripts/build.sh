@@ -15,7 +15,7 @@ build_win() {
 build_linux() {
   cmake -S "$root" -B "$root/build/linux" -DCMAKE_BUILD_TYPE=MinSizeRel -DTINTOVA_SANITIZE=OFF \
     -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$root/build/linux" -j "$jobs" --target tintova tintova_hicolor
+  cmake --build "$root/build/linux" -j "$jobs" --target tintova tintova_package_files
 }
 case "${1:-}" in
   --exe-only) build_win ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tintova and starts it on the current X
-# display: the native Linux program, or with TINTOVA_WINE=1 the Windows
-# program under Wine. Without a display it starts a virtual one, takes a
-# screenshot of the running window, and ends everything cleanly.
+# Builds Tintova and starts it on the current X display: the native Linux
+# program, or with TINTOVA_WINE=1 the Windows program under Wine. It installs
+# only what that route needs (scripts/setup.sh --run or --run-wine). Without a
+# display it starts a virtual one, takes a screenshot of the running window,
+# and ends everything cleanly.
 #
 # TINTOVA_SCALE=150 (a percentage, 100 when unset) shows it at that display
 # scale: on the virtual display (Xft.dpi) for the native program, in a Wine
@@ -21,7 +22,26 @@ dpi=$((96 * scale / 100))
 # A length of the 96-DPI layout at this scale, rounded half up as Tintova does.
 scaled() { echo $((($1 * dpi + 48) / 96)); }
 
-bash "$root/scripts/setup.sh"
+# Whether the X display in DISPLAY answers, asked through Xlib itself, so
+# that a desktop of one's own needs no X tools installed for the question.
+display_answers() {
+  [ -n "${DISPLAY:-}" ] || return 1
+  python3 -c 'import ctypes, sys
+xlib = ctypes.CDLL("libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+sys.exit(0 if xlib.XOpenDisplay(None) else 1)' 2>/dev/null
+}
+
+# Only what this route runs: the native program's build, or tintova.exe's and
+# Wine; Xvfb and its tools only where no display answers.
+if ((wine_route)); then
+  bash "$root/scripts/setup.sh" --run-wine
+else
+  bash "$root/scripts/setup.sh" --run
+fi
+has_display=0
+display_answers && has_display=1
+((has_display)) || bash "$root/scripts/setup.sh" --virtual-desktop
 if ((wine_route)); then
   bash "$root/scripts/build.sh" --exe-only
   exe="$root/build/win/tintova.exe"
@@ -41,7 +61,7 @@ prepare() {
   TINTOVA_TEST_DPI="$dpi" TINTOVA_DESKTOP_DIR="$root/build/run" \
     bash "$root/tests/e2e/desktop.sh" prepare
 }
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if ((has_display)); then
   prepare
   if ((wine_route)); then exec wine "$exe"; else exec "$exe"; fi
 fi

@@ -1,5 +1,5 @@
 // The program entry: tintova.exe against the Win32 backend, tintova on
-// Linux against the X11 backend.
+// Linux against the X11 backend after its command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,13 +9,21 @@
 #if defined(_WIN32)
 #include "platform/win32/win32_platform.h"
 #else
+#include <string_view>
+#include <vector>
+
 #include "platform/x11/x11_platform.h"
+#include "window/command_line.h"
 #endif
 
-int main() {
 #if defined(_WIN32)
+int main() {
   const auto os = platform::CreateWin32Platform();
 #else
+int main(int argc, char* argv[]) {
+  // --help and --version are answered before the display is opened.
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const auto status = tintova::AnswerCommandLine(arguments, stdout, stderr)) return *status;
   std::string failure;
   const auto os = platform::CreateX11Platform(&failure);
   if (!os) {

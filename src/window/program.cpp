@@ -7,7 +7,7 @@
 
 namespace tintova {
 
-int RunProgram() {
+bool StartProgram() {
   framework::Application& application = *framework::TheApplication();
   application.SetTitle("Tintova");
   try {
@@ -15,9 +15,14 @@ int RunProgram() {
   } catch (const std::exception& error) {
     // Without its window the program has nothing to show: say why and end.
     application.HandleException(error);
-    return kStartFailed;
+    return false;
   }
-  return application.Run();
+  return true;
+}
+
+int RunProgram() {
+  if (!StartProgram()) return kStartFailed;
+  return framework::TheApplication()->Run();
 }
 
 }  // namespace tintova

@@ -32,7 +32,7 @@ namespace {
 // fonts (Debian's fonts-wine): "MS Sans Serif" with its 13, 16 and 20-pixel
 // cells, Tahoma and Tahoma Bold, Fixedsys. They are opened straight from
 // their files: fontconfig does not index that folder, and reading its
-// configuration would cost more than the rest of the start (bench/README.md).
+// configuration would cost more than the rest of the start (docs/decisions.md).
 // Any other face, or these where the files are missing, fontconfig finds.
 struct WindowsFace {
   const char* family;

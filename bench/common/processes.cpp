@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -25,7 +26,13 @@ std::istringstream StatFields(const std::string& pid) {
 
 std::string ReadProcFile(const std::string& pid, const char* file) {
   std::ifstream in("/proc/" + pid + "/" + file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // NOTE: a process that ends while its file is read fails the read (ESRCH),
+  // which libstdc++ throws from the stream buffer: it is then a process gone.
+  try {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 bool ListHolds(const std::string& list, const std::string& item) {

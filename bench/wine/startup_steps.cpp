@@ -1,6 +1,7 @@
 // Where a start's time goes, measured inside the process with
-// QueryPerformanceCounter: a copy of tintova.exe's start path (the same
-// calls as main and RunProgram) split into its steps, and beside it the
+// QueryPerformanceCounter: tintova.exe's start path (main's platform and
+// runtime, the program's own StartProgram, then the show and the paints that
+// Application::Run begins with) split into its steps, and beside it the
 // steps of the minimal window's start. Options make a step's first-use cost
 // show on its own by doing it first: fonts, cursors, icons, child windows.
 // Prints one "step NAME MS AT" line per step: its milliseconds and when it
@@ -26,7 +27,7 @@
 #include "picker/cursors.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_platform.h"
-#include "window/main_window.h"
+#include "window/program.h"
 // After <windows.h>, which win32_backend.h brings.
 #include <imm.h>
 
@@ -212,21 +213,19 @@ int RunTintova(const std::vector<std::string>& options) {
     watch.Lap("two-cursors");
   }
   framework::Runtime runtime(*os);
-  framework::Application& application = *framework::TheApplication();
-  tintova::MainWindow* window = nullptr;
-  application.SetTitle("Tintova");
   watch.Lap("runtime");
   {
     const WindowLaps laps(watch);
-    window = &application.CreateMainForm<tintova::MainWindow>();
+    if (!tintova::StartProgram()) return tintova::kStartFailed;
   }
   watch.Lap("create-form-rest");
+  framework::Form& window = *framework::TheApplication()->MainForm();
   {
     const WindowLaps laps(watch);
-    window->Show();
+    window.Show();
   }
   watch.Lap("show");
-  PaintUntilIdle(watch, HwndOf(*window));
+  PaintUntilIdle(watch, HwndOf(window));
   if (!Has(options, "stay")) return 0;
   std::fflush(stdout);
   return os->RunMessageLoop();

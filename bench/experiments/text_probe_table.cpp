@@ -2,7 +2,7 @@
 // pixels in memory and put on the window: the way without a dependency.
 // The table holds the glyphs of the probe's line only, 11 pixels high; a
 // table for every character, face, style and scale the window uses weighs
-// what bench/README.md reckons.
+// what docs/decisions.md reckons.
 #include <cstring>
 #include <string_view>
 #include <vector>
