@@ -30,11 +30,19 @@ class X11Platform;
 // shows it any more.
 class X11Cursor final : public platform::Cursor {
  public:
-  explicit X11Cursor(UniqueCursor cursor) : cursor_(std::move(cursor)) {}
-  ::Cursor id() const { return cursor_.Get(); }
+  X11Cursor(Display* display, Window root, CursorImage image)
+      : display_(display), root_(root), image_(std::move(image)) {}
+  // The server's cursor, made at the first use: making one loads the
+  // cursor theme library into Xlib and reads the themes, which the start
+  // does not wait for. None when it cannot be made.
+  ::Cursor id() const;
 
  private:
-  UniqueCursor cursor_;
+  Display* display_;
+  Window root_;
+  CursorImage image_;
+  mutable bool made_ = false;
+  mutable UniqueCursor cursor_;
 };
 
 // A top-level window. It paints into a back buffer of its size, which goes

@@ -11,25 +11,6 @@ namespace {
 // How long the exit waits for a clipboard manager to take the text.
 constexpr std::chrono::milliseconds kHandOverLimit{2000};
 
-// The text in ISO 8859-1 (STRING), '?' for characters it lacks.
-std::string ToLatin1(std::string_view utf8) {
-  std::string latin1;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
-    if (length == 1) {
-      latin1 += static_cast<char>(lead);
-    } else if (length == 2 && i + 1 < utf8.size()) {
-      const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      latin1 += code <= 0xFF ? static_cast<char>(code) : '?';
-    } else {
-      latin1 += '?';
-    }
-    i += static_cast<std::size_t>(length);
-  }
-  return latin1;
-}
-
 }  // namespace
 
 Clipboard::~Clipboard() { HandOver(); }

@@ -68,6 +68,24 @@ int RecordError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
+std::string ToLatin1(std::string_view utf8) {
+  std::string latin1;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
+    if (length == 1) {
+      latin1 += static_cast<char>(lead);
+    } else if (length == 2 && i + 1 < utf8.size()) {
+      const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      latin1 += code <= 0xFF ? static_cast<char>(code) : '?';
+    } else {
+      latin1 += '?';
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return latin1;
+}
+
 SystemError LastXError() { return g_last_error; }
 
 void RecordFailure(SystemError error) { g_last_error = std::move(error); }
@@ -171,16 +189,12 @@ void Connection::SetProgramHints(Window window) {
 }
 
 void Connection::SetTitle(Window window, std::string_view title) {
-  const std::string text(title);
-  // WM_NAME for the older window managers, in the locale's encoding.
-  char* name = const_cast<char*>(text.c_str());
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display(), &name, 1, XStdICCTextStyle, &property) >= 0) {
-    const XMemory<unsigned char> value(property.value);
-    XSetWMName(display(), window, &property);
-    XSetWMIconName(display(), window, &property);
-  }
-  SetText(window, atoms_.net_wm_name, atoms_.utf8_string, text);
+  // WM_NAME for the older window managers, as STRING: the locale's
+  // encodings would load Xlib's locale database, a millisecond of the start.
+  const std::string latin1 = ToLatin1(title);
+  SetText(window, XA_WM_NAME, XA_STRING, latin1);
+  SetText(window, XA_WM_ICON_NAME, XA_STRING, latin1);
+  SetText(window, atoms_.net_wm_name, atoms_.utf8_string, title);
 }
 
 void Connection::SetFixedPlaceAndSize(Window window, Size size) {

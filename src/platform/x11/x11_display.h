@@ -60,6 +60,8 @@ struct Atoms {
 // The error the last failed request left, as the X server reported it, or
 // the one the backend recorded for a failure of its own.
 SystemError LastXError();
+// The text in ISO 8859-1 (STRING), '?' for characters it lacks.
+std::string ToLatin1(std::string_view utf8);
 void RecordFailure(SystemError error);
 
 // The connection, with the facts about the server that the parts share.
