@@ -329,16 +329,16 @@ int RunX11(int runs, const std::string& native, const std::vector<std::string>& 
     wine = wine || launch.wine;
     // The minimal windows paint the button face and are never listed; the
     // Windows build paints the swatch red.
-    contenders.push_back(launch.wine ? FromOutside(desktop, {launch})
-                                     : FromOutside(desktop, {launch, bench::kProbeFace & 0xFFFFFF,
-                                                             false}));
+    contenders.push_back(launch.wine
+                             ? FromOutside(desktop, {launch})
+                             : FromOutside(desktop, {launch, bench::kProbeFace & 0xFFFFFF, false}));
     ratios.push_back({"native / " + launch.label, tintova.label, launch.label});
   }
   std::optional<bench::WineDesktopKeeper> keeper;
   if (wine) keeper.emplace(std::chrono::minutes(10));
-  const bool measured =
-      Measure(runs, wine ? "warm (Wine's desktop process running)" : "native X programs",
-              std::move(contenders), [wine] { return !wine || WarmState(); }, ratios);
+  const bool measured = Measure(
+      runs, wine ? "warm (Wine's desktop process running)" : "native X programs",
+      std::move(contenders), [wine] { return !wine || WarmState(); }, ratios);
   return measured ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_damage.h"
 #include "platform/x11/x11_dialog.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_handles.h"
@@ -115,8 +116,8 @@ class X11Window final : public NativeWindow {
   // The request that asked for the last place and size.
   unsigned long configure_serial_ = 0;
   // Client areas to paint, and to show again from the back buffer.
-  Rect invalid_;
-  Rect exposed_;
+  Damage invalid_;
+  Damage exposed_;
   bool painted_ = false;  // the back buffer holds a whole paint
   PixelSurface buffer_;
   ::Cursor defined_cursor_ = None;
