@@ -53,6 +53,10 @@ bool PointerConfined(platform::Platform& platform);
 // "" when it can. Their tests skip with this reason.
 std::string MissingWineDragAssist();
 
+// A watch on the system's cursor behind `cursor`: whether the system still
+// holds it, asked again at each call, also after `cursor` has gone.
+std::function<bool()> WatchCursor(platform::Platform& platform, const platform::Cursor& cursor);
+
 // The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested);

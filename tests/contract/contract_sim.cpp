@@ -51,6 +51,12 @@ bool PointerConfined(platform::Platform& /*platform*/) { return false; }
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::function<bool()> WatchCursor(platform::Platform& platform, const platform::Cursor& cursor) {
+  auto& sim = static_cast<platform::sim::SimDesktop&>(platform);
+  const platform::sim::CursorId id = platform::sim::SimDesktop::IdOf(&cursor);
+  return [&sim, id] { return sim.CursorPicture(id) != nullptr; };
+}
+
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);

@@ -181,6 +181,12 @@ bool PointerConfined(platform::Platform& /*platform*/) {
          clip.bottom < top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
+std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
+                                  const platform::Cursor& cursor) {
+  const std::uintptr_t handle = platform::win32::CursorHandle(cursor);
+  return [handle] { return platform::win32::CursorHandleLives(handle); };
+}
+
 void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   platform::win32::SendDpiChange(window, dpi, suggested);

@@ -252,6 +252,30 @@ bool PointerConfined(platform::Platform& /*platform*/) {
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
+                                  const platform::Cursor& cursor) {
+  // NOTE: cursor ids are the server's, and any client may show any of them:
+  // a window of the hooks' own connection takes the cursor, and a freed one
+  // answers BadCursor.
+  const ::Cursor id = platform::x11::CursorId(cursor);
+  return [id] {
+    Display* d = Other();
+    static const Window taker = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly,
+                                              CopyFromParent, 0, nullptr);
+    static bool bad_cursor = false;
+    XSync(d, False);
+    bad_cursor = false;
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+      if (error->error_code == BadCursor) bad_cursor = true;
+      return 0;
+    });
+    XDefineCursor(d, taker, id);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return id != None && !bad_cursor;
+  };
+}
+
 void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   platform::x11::SendDpiChange(window, dpi, suggested);

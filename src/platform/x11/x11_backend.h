@@ -37,6 +37,7 @@ class X11Cursor final : public platform::Cursor {
   // cursor theme library into Xlib and reads the themes, which the start
   // does not wait for. None when it cannot be made.
   ::Cursor id() const;
+  Display* display() const { return display_; }
 
  private:
   Display* display_;

@@ -87,6 +87,13 @@ std::uint32_t WindowId(const NativeWindow& window) {
   return static_cast<std::uint32_t>(static_cast<const X11Window&>(window).id());
 }
 
+std::uint32_t CursorId(const Cursor& cursor) {
+  const auto& x11_cursor = static_cast<const X11Cursor&>(cursor);
+  const ::Cursor id = x11_cursor.id();
+  XFlush(x11_cursor.display());
+  return static_cast<std::uint32_t>(id);
+}
+
 Point DesktopOrigin(Platform& platform) {
   return static_cast<X11Platform&>(platform).screen().ToRoot({0, 0});
 }

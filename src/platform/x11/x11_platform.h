@@ -25,6 +25,9 @@ void PumpMessages(Platform& platform, int max_wait_ms);
 // desktop's origin (the primary monitor's top-left corner).
 std::uint32_t WindowId(const NativeWindow& window);
 Point DesktopOrigin(Platform& platform);
+// For tests: the X cursor behind a cursor, made now if it was not yet and
+// sent to the server.
+std::uint32_t CursorId(const Cursor& cursor);
 
 // For tests: the report of a new scale that the backend gives a window when
 // Xft.dpi changes, with the place suggested.
