@@ -57,7 +57,17 @@ std::function<bool()> WatchCursor(platform::Platform& platform, const platform::
   return [&sim, id] { return sim.CursorPicture(id) != nullptr; };
 }
 
-void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
-  static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);
+base::Rect ChangeScale(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                       const base::Rect& /*suggested*/) {
+  // The contract's windows stand on the primary monitor. The simulated
+  // system suggests the size at the new scale, at the present corner.
+  const base::Rect bounds = window.Bounds();
+  const int old = window.Dpi();
+  static_cast<platform::sim::SimDesktop&>(platform).ChangeMonitorDpi(0, dpi);
+  return base::Rect::FromSize(bounds.left, bounds.top, bounds.Width() * dpi / old,
+                              bounds.Height() * dpi / old);
+}
+
+void RestoreScale(platform::Platform& /*platform*/) {
+  // Each test has a simulated desktop of its own.
 }

@@ -187,10 +187,15 @@ std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
   return [handle] { return platform::win32::CursorHandleLives(handle); };
 }
 
-void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
+base::Rect ChangeScale(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                       const base::Rect& suggested) {
+  // NOTE: Wine 8 has one scale for all monitors and never changes it while
+  // programs run: the system's report of a change is sent as Windows sends it.
   platform::win32::SendDpiChange(window, dpi, suggested);
+  return suggested;
 }
+
+void RestoreScale(platform::Platform& /*platform*/) {}
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -98,12 +98,6 @@ Point DesktopOrigin(Platform& platform) {
   return static_cast<X11Platform&>(platform).screen().ToRoot({0, 0});
 }
 
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
-  auto& x11_window = static_cast<X11Window&>(window);
-  x11_window.SetDpi(dpi);
-  x11_window.listener().OnDpiChanged(dpi, suggested);
-}
-
 }  // namespace platform::x11
 
 namespace platform {

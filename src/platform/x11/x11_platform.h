@@ -29,9 +29,5 @@ Point DesktopOrigin(Platform& platform);
 // sent to the server.
 std::uint32_t CursorId(const Cursor& cursor);
 
-// For tests: the report of a new scale that the backend gives a window when
-// Xft.dpi changes, with the place suggested.
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
-
 }  // namespace x11
 }  // namespace platform
