@@ -31,14 +31,16 @@ class Damage {
       i = 0;
     }
     areas_.push_back(r);
-    if (areas_.size() > kMostAreas) {
-      base::Rect all;
-      for (const base::Rect& area : areas_) all = Bounds(all, area);
-      areas_.assign(1, all);
-    }
+    if (areas_.size() > kMostAreas) areas_.assign(1, Bounds());
   }
   bool Empty() const { return areas_.empty(); }
   const std::vector<base::Rect>& Areas() const { return areas_; }
+  // The box around all areas.
+  base::Rect Bounds() const {
+    base::Rect all;
+    for (const base::Rect& area : areas_) all = Bounds(all, area);
+    return all;
+  }
 
  private:
   static constexpr std::size_t kMostAreas = 8;

@@ -238,14 +238,15 @@ void X11Window::PaintPending() {
   if (!painted_) Invalidate();
   // Taken first: what the paint invalidates waits for the next turn.
   Damage show = std::exchange(invalid_, {});
-  for (const Rect& area : show.Areas()) {
-    const Rect paint = area.Intersect(client);
-    if (paint.Empty()) continue;
+  // One paint over the box around the areas (in memory that costs less than
+  // a paint per area); only the areas go to the screen.
+  const Rect paint = show.Bounds().Intersect(client);
+  if (!paint.Empty()) {
     buffer_.SetPaintArea(paint);
     listener_.OnPaint(buffer_);
+    buffer_.SetPaintArea(Surface::kEverywhere);
     painted_ = true;
   }
-  buffer_.SetPaintArea(Surface::kEverywhere);
   for (const Rect& area : exposed_.Areas()) show.Add(area);
   exposed_ = {};
   for (const Rect& area : show.Areas()) {
