@@ -128,11 +128,13 @@ case "$name" in
     echo "back at 96 DPI: $(rss)"
     ;;
   start-x11)
-    # start-x11 [RUNS]: the native tintova, a minimal X window with one line of
-    # text drawn as the native build draws it, tintova.exe (warm).
-    prepare_x11_comparison startup_latency text_probe_tintova
+    # start-x11 [RUNS]: the native tintova against a bare X window that draws
+    # one line with XDrawString (the reference), the same window drawing the
+    # line as the native build draws it, and tintova.exe (warm).
+    prepare_x11_comparison startup_latency text_probe_core text_probe_tintova
     "$root/build/bench-native/startup_latency" x11 "${1:-20}" "$native" \
-      "$root/build/bench-native/text_probe_tintova"
+      "$root/build/bench-native/text_probe_core" "$root/build/bench-native/text_probe_tintova" \
+      tintova.exe
     ;;
   drag-x11)
     # drag-x11 [MOVES]: the native tintova, tintova.exe and gpick's zoomed view.

@@ -20,11 +20,11 @@
 //
 // Usage: startup_latency [RUNS] (per program and state, default 12).
 //
-// With `x11 RUNS NATIVE PROBE` it compares instead, warm only, the native
-// tintova (the path NATIVE) with a minimal X window that draws one line of
-// text as the native build does (the path PROBE: text_probe_tintova, shown
-// until killed, timed until the swatch's place shows its button face) and
-// with tintova.exe, polled as the Wine starts are.
+// With `x11 RUNS NATIVE OTHER...` it compares instead the native tintova
+// (the path NATIVE) with each OTHER: a minimal X window that draws one line
+// of text (the path of a text_probe_*, shown until killed, timed until the
+// swatch's place shows its button face), or tintova.exe, polled as the Wine
+// starts are, warm (its desktop process kept running).
 //
 // Environment (scripts/bench.sh sets it): DISPLAY with a window manager,
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
@@ -188,7 +188,7 @@ struct Contender {
 // A ratio of two contenders' totals to print: its name, the labels of the
 // two.
 struct Ratio {
-  const char* name;
+  std::string name;
   std::string a;
   std::string b;
 };
@@ -239,7 +239,7 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders, Pre
     std::vector<double> paired;
     for (std::size_t i = 0; i < totals[a].size(); ++i)
       paired.push_back(totals[a][i] / totals[b][i]);
-    std::printf("  ratio %s: %.3f (lower quartiles %.3f, paired %.3f)\n", name,
+    std::printf("  ratio %s: %.3f (lower quartiles %.3f, paired %.3f)\n", name.c_str(),
                 Median(totals[a]) / Median(totals[b]),
                 Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25), Median(paired));
   }
@@ -316,21 +316,29 @@ int Run(int runs) {
 }
 
 // The native build against the minimal X window and the Wine route, warm.
-int RunX11(int runs, const std::string& native, const std::string& probe) {
+int RunX11(int runs, const std::string& native, const std::vector<std::string>& others) {
   setenv("TINTOVA_PROBE_STAY", "1", 1);
   e2e::XDesktop desktop;
   desktop.MoveTo({1000, 700});
   const bench::Launch tintova = bench::ParseLaunch(native);
-  const bench::Launch minimal = bench::ParseLaunch(probe);
-  const bench::WineDesktopKeeper keeper(std::chrono::minutes(10));
-  const bool measured =
-      Measure(runs, "warm (Wine's desktop process running)",
-              {FromOutside(desktop, {tintova}),
-               FromOutside(desktop, {minimal, bench::kProbeFace & 0xFFFFFF, false}),
-               FromOutside(desktop, {bench::ParseLaunch("tintova.exe")})},
-              WarmState,
-              {{"native / minimal X window", tintova.label, minimal.label},
-               {"native / tintova.exe under Wine", tintova.label, "tintova.exe"}});
+  std::vector<Contender> contenders{FromOutside(desktop, {tintova})};
+  std::vector<Ratio> ratios;
+  bool wine = false;
+  for (const std::string& other : others) {
+    const bench::Launch launch = bench::ParseLaunch(other);
+    wine = wine || launch.wine;
+    // The minimal windows paint the button face and are never listed; the
+    // Windows build paints the swatch red.
+    contenders.push_back(launch.wine
+                             ? FromOutside(desktop, {launch})
+                             : FromOutside(desktop, {launch, bench::kProbeFace & 0xFFFFFF, false}));
+    ratios.push_back({"native / " + launch.label, tintova.label, launch.label});
+  }
+  std::optional<bench::WineDesktopKeeper> keeper;
+  if (wine) keeper.emplace(std::chrono::minutes(10));
+  const bool measured = Measure(
+      runs, wine ? "warm (Wine's desktop process running)" : "native X programs",
+      std::move(contenders), [wine] { return !wine || WarmState(); }, ratios);
   return measured ? 0 : 1;
 }
 
@@ -338,13 +346,13 @@ int RunX11(int runs, const std::string& native, const std::string& probe) {
 
 int main(int argc, char** argv) {
   const bool x11 = argc > 1 && std::string(argv[1]) == "x11";
-  if (x11 && argc != 5) {
-    std::fprintf(stderr, "usage: startup_latency x11 RUNS NATIVE PROBE\n");
+  if (x11 && argc < 5) {
+    std::fprintf(stderr, "usage: startup_latency x11 RUNS NATIVE OTHER...\n");
     return 2;
   }
   const int runs = argc > (x11 ? 2 : 1) ? std::atoi(argv[x11 ? 2 : 1]) : 12;
   try {
-    if (x11) return RunX11(runs, argv[3], argv[4]);
+    if (x11) return RunX11(runs, argv[3], std::vector<std::string>(argv + 4, argv + argc));
     return Run(runs);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_latency: %s\n", error.what());

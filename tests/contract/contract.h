@@ -53,9 +53,17 @@ bool PointerConfined(platform::Platform& platform);
 // "" when it can. Their tests skip with this reason.
 std::string MissingWineDragAssist();
 
-// The system tells a window that it now stands on a screen of `dpi`, suggesting a new place.
-void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested);
+// A watch on the system's cursor behind `cursor`: whether the system still
+// holds it, asked again at each call, also after `cursor` has gone.
+std::function<bool()> WatchCursor(platform::Platform& platform, const platform::Cursor& cursor);
+
+// The scale of the screen that `window` stands on becomes `dpi`, changed as
+// the system's own settings change it; where the system suggests the new
+// place itself (WM_DPICHANGED), it suggests `suggested`. Returns the place
+// the window is to hear of. RestoreScale gives the screen its scale again.
+base::Rect ChangeScale(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                       const base::Rect& suggested);
+void RestoreScale(platform::Platform& platform);
 
 namespace contract {
 

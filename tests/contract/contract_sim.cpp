@@ -51,7 +51,23 @@ bool PointerConfined(platform::Platform& /*platform*/) { return false; }
 
 std::string MissingWineDragAssist() { return {}; }
 
-void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
-  static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);
+std::function<bool()> WatchCursor(platform::Platform& platform, const platform::Cursor& cursor) {
+  auto& sim = static_cast<platform::sim::SimDesktop&>(platform);
+  const platform::sim::CursorId id = platform::sim::SimDesktop::IdOf(&cursor);
+  return [&sim, id] { return sim.CursorPicture(id) != nullptr; };
+}
+
+base::Rect ChangeScale(platform::Platform& platform, platform::NativeWindow& window, int dpi,
+                       const base::Rect& /*suggested*/) {
+  // The contract's windows stand on the primary monitor. The simulated
+  // system suggests the size at the new scale, at the present corner.
+  const base::Rect bounds = window.Bounds();
+  const int old = window.Dpi();
+  static_cast<platform::sim::SimDesktop&>(platform).ChangeMonitorDpi(0, dpi);
+  return base::Rect::FromSize(bounds.left, bounds.top, bounds.Width() * dpi / old,
+                              bounds.Height() * dpi / old);
+}
+
+void RestoreScale(platform::Platform& /*platform*/) {
+  // Each test has a simulated desktop of its own.
 }

@@ -181,10 +181,21 @@ bool PointerConfined(platform::Platform& /*platform*/) {
          clip.bottom < top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
-void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
-  platform::win32::SendDpiChange(window, dpi, suggested);
+std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
+                                  const platform::Cursor& cursor) {
+  const std::uintptr_t handle = platform::win32::CursorHandle(cursor);
+  return [handle] { return platform::win32::CursorHandleLives(handle); };
 }
+
+base::Rect ChangeScale(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                       const base::Rect& suggested) {
+  // NOTE: Wine 8 has one scale for all monitors and never changes it while
+  // programs run: the system's report of a change is sent as Windows sends it.
+  platform::win32::SendDpiChange(window, dpi, suggested);
+  return suggested;
+}
+
+void RestoreScale(platform::Platform& /*platform*/) {}
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

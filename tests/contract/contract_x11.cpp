@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "contract/contract.h"
@@ -37,6 +40,28 @@ Display* Other() {
   }
   return connection.display;
 }
+
+// The root's resources (RESOURCE_MANAGER), when it has them.
+std::optional<std::string> RootResources() {
+  Display* d = Other();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, 0, 1 << 16, False, XA_STRING,
+                         &type, &format, &count, &remaining, &data) != Success ||
+      type != XA_STRING) {
+    return std::nullopt;
+  }
+  std::string text(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return text;
+}
+
+// The root's resources before the first change of scale, when there were any.
+std::optional<std::string> g_resources_before;
+bool g_scale_changed = false;
 
 // WM_STATE of a window as the window manager set it: 1 normal, 3 iconic,
 // 0 when unset.
@@ -253,7 +278,62 @@ bool PointerConfined(platform::Platform& /*platform*/) {
 
 std::string MissingWineDragAssist() { return {}; }
 
-void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
-  platform::x11::SendDpiChange(window, dpi, suggested);
+std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
+                                  const platform::Cursor& cursor) {
+  // NOTE: cursor ids are the server's, and any client may show any of them:
+  // a window of the hooks' own connection takes the cursor, and a freed one
+  // answers BadCursor.
+  const ::Cursor id = platform::x11::CursorId(cursor);
+  return [id] {
+    Display* d = Other();
+    static const Window taker = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly,
+                                              CopyFromParent, 0, nullptr);
+    static bool bad_cursor = false;
+    XSync(d, False);
+    bad_cursor = false;
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+      if (error->error_code == BadCursor) bad_cursor = true;
+      return 0;
+    });
+    XDefineCursor(d, taker, id);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return id != None && !bad_cursor;
+  };
+}
+
+base::Rect ChangeScale(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                       const base::Rect& /*suggested*/) {
+  // The scale's source is Xft.dpi in the root's resources, as a desktop's
+  // settings write it; the backend suggests the size at the new scale, at
+  // the present corner.
+  Display* d = Other();
+  if (!std::exchange(g_scale_changed, true)) g_resources_before = RootResources();
+  std::string resources;
+  std::istringstream lines(g_resources_before.value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Xft.dpi", 0) != 0) resources += line + "\n";
+  }
+  resources += "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(d, False);
+  const base::Rect bounds = window.Bounds();
+  const int old = window.Dpi();
+  return base::Rect::FromSize(bounds.left, bounds.top, bounds.Width() * dpi / old,
+                              bounds.Height() * dpi / old);
+}
+
+void RestoreScale(platform::Platform& /*platform*/) {
+  if (!std::exchange(g_scale_changed, false)) return;
+  Display* d = Other();
+  if (g_resources_before) {
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(g_resources_before->data()),
+                    static_cast<int>(g_resources_before->size()));
+  } else {
+    XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+  }
+  XSync(d, False);
 }

@@ -57,8 +57,17 @@ TEST_F(SystemContract, CursorsAreMadeFromPicturesAndFreedByTheirOwners) {
   ASSERT_NE(large, nullptr);
   platform().ShowCursor(large.get());
   platform().ShowCursor(nullptr);  // the system's arrow
+  const auto small_held = WatchCursor(platform(), *small);
+  const auto large_held = WatchCursor(platform(), *large);
+  EXPECT_TRUE(small_held());
+  EXPECT_TRUE(large_held());
   small.reset();
   large.reset();
+  // The system may hear of it at its next turn.
+  EXPECT_TRUE(WaitFor([&] { return !small_held(); }))
+      << "the system still holds a cursor whose owner has gone";
+  EXPECT_TRUE(WaitFor([&] { return !large_held(); }))
+      << "the system still holds a cursor once shown whose owner has gone";
   EXPECT_EQ(platform().CreateCursor(platform::CursorImage()), nullptr) << "a picture of no pixels";
 }
 

@@ -73,10 +73,15 @@ TEST_F(WindowContract, DpiChangeReachesTheListenerWithTheSuggestedPlace) {
   const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
   ASSERT_NE(popup, nullptr);
   const Rect suggested = Rect::FromSize(310, 160, 75, 60);
-  SendDpiChange(platform(), *popup->window, 144, suggested);
+  struct Restore {
+    platform::Platform& platform;
+    ~Restore() { RestoreScale(platform); }
+  } restore{platform()};
+  const Rect expected = ChangeScale(platform(), *popup->window, 144, suggested);
+  ASSERT_TRUE(WaitFor([&] { return !popup->listener.dpi_changes.empty(); }));
   ASSERT_EQ(popup->listener.dpi_changes.size(), 1u);
   EXPECT_EQ(popup->listener.dpi_changes[0].first, 144);
-  EXPECT_EQ(popup->listener.dpi_changes[0].second, suggested);
+  EXPECT_EQ(popup->listener.dpi_changes[0].second, expected);
   EXPECT_EQ(popup->window->Bounds(), kBounds) << "the window moves only when told to";
 }
 

@@ -89,6 +89,9 @@ class SimDesktop final : public Platform {
   // Each starts at 96 DPI with all of it as its work area.
   void SetMonitors(std::vector<Rect> monitors);
   void SetMonitorDpi(std::size_t monitor, int dpi);
+  // A person changes a monitor's scale while windows stand on it: each
+  // hears of it as a window moved onto a monitor of another scale does.
+  void ChangeMonitorDpi(std::size_t monitor, int dpi);
   void SetWorkArea(std::size_t monitor, const Rect& work_area);
   // The picture on the monitors, under every window.
   void SetScreenPattern(std::function<ColorRef(Point)> pattern);

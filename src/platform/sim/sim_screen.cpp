@@ -94,6 +94,11 @@ void SimDesktop::SetMonitors(std::vector<Rect> monitors) {
 
 void SimDesktop::SetMonitorDpi(std::size_t monitor, int dpi) { monitors_.at(monitor).dpi = dpi; }
 
+void SimDesktop::ChangeMonitorDpi(std::size_t monitor, int dpi) {
+  SetMonitorDpi(monitor, dpi);
+  for (SimWindow* window : top_levels_) FollowMonitorDpi(*window);
+}
+
 void SimDesktop::SetWorkArea(std::size_t monitor, const Rect& work_area) {
   monitors_.at(monitor).work_area = work_area;
 }

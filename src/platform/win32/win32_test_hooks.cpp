@@ -24,6 +24,20 @@ void Restore(NativeWindow& window) {
   if (hwnd) ::ShowWindow(hwnd, SW_RESTORE);
 }
 
+std::uintptr_t CursorHandle(const Cursor& cursor) {
+  return reinterpret_cast<std::uintptr_t>(static_cast<const Win32Cursor&>(cursor).Get());
+}
+
+bool CursorHandleLives(std::uintptr_t handle) {
+  // A destroyed cursor's handle names nothing: the system has no picture
+  // for it any more.
+  ICONINFO info{};
+  if (!::GetIconInfo(reinterpret_cast<HCURSOR>(handle), &info)) return false;
+  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+  return true;
+}
+
 std::string ReadClipboardText() {
   // The clipboard stays open, and the text locked, only while in scope.
   struct OpenedClipboard {

@@ -5,6 +5,7 @@
 // system headers here either.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,11 @@ void PumpMessages(Platform& platform, int max_wait_ms);
 // Whether a window is minimised, and restoring it as a user does.
 bool IsMinimized(const NativeWindow& window);
 void Restore(NativeWindow& window);
+
+// Whether the system still holds the cursor behind `cursor`, which stays
+// valid to ask after `cursor` has gone: a handle, as a number.
+std::uintptr_t CursorHandle(const Cursor& cursor);
+bool CursorHandleLives(std::uintptr_t handle);
 
 // The text (CF_TEXT) on the clipboard, "" when there is none.
 std::string ReadClipboardText();

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_damage.h"
 #include "platform/x11/x11_dialog.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_handles.h"
@@ -31,11 +32,20 @@ class X11Platform;
 // shows it any more.
 class X11Cursor final : public platform::Cursor {
  public:
-  explicit X11Cursor(UniqueCursor cursor) : cursor_(std::move(cursor)) {}
-  ::Cursor id() const { return cursor_.Get(); }
+  X11Cursor(Display* display, Window root, CursorImage image)
+      : display_(display), root_(root), image_(std::move(image)) {}
+  // The server's cursor, made at the first use: making one loads the
+  // cursor theme library into Xlib and reads the themes, which the start
+  // does not wait for. None when it cannot be made.
+  ::Cursor id() const;
+  Display* display() const { return display_; }
 
  private:
-  UniqueCursor cursor_;
+  Display* display_;
+  Window root_;
+  CursorImage image_;
+  mutable bool made_ = false;
+  mutable UniqueCursor cursor_;
 };
 
 // A top-level window. It paints into a back buffer of its size, which goes
@@ -118,8 +128,8 @@ class X11Window final : public NativeWindow {
   // The request that asked for the last place and size.
   unsigned long configure_serial_ = 0;
   // Client areas to paint, and to show again from the back buffer.
-  Rect invalid_;
-  Rect exposed_;
+  Damage invalid_;
+  Damage exposed_;
   bool painted_ = false;  // the back buffer holds a whole paint
   PixelSurface buffer_;
   ::Cursor defined_cursor_ = None;

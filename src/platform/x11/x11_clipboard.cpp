@@ -5,20 +5,11 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/x11/x11_text.h"
-
 namespace platform::x11 {
 namespace {
 
 // How long the exit waits for a clipboard manager to take the text.
 constexpr std::chrono::milliseconds kHandOverLimit{2000};
-
-// The text in ISO 8859-1 (STRING), '?' for characters it lacks.
-std::string ToLatin1(std::string_view utf8) {
-  std::string latin1;
-  for (const char32_t c : DecodeText(utf8)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
-  return latin1;
-}
 
 }  // namespace
 

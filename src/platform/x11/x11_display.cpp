@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/x11/x11_text.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -82,6 +84,13 @@ int RecordError(Display* display, XErrorEvent* event) {
 }
 
 }  // namespace
+
+// The text in ISO 8859-1 (STRING), '?' for characters it lacks.
+std::string ToLatin1(std::string_view utf8) {
+  std::string latin1;
+  for (const char32_t c : DecodeText(utf8)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+  return latin1;
+}
 
 SystemError LastXError() { return g_last_failure; }
 
@@ -224,16 +233,12 @@ void Connection::SetProgramHints(Window window) {
 }
 
 void Connection::SetTitle(Window window, std::string_view title) {
-  const std::string text(title);
-  // WM_NAME for the older window managers, in the locale's encoding.
-  char* name = const_cast<char*>(text.c_str());
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display(), &name, 1, XStdICCTextStyle, &property) >= 0) {
-    const XMemory<unsigned char> value(property.value);
-    XSetWMName(display(), window, &property);
-    XSetWMIconName(display(), window, &property);
-  }
-  SetText(window, atoms_.net_wm_name, atoms_.utf8_string, text);
+  // WM_NAME for the older window managers, as STRING: the locale's
+  // encodings would load Xlib's locale database, a millisecond of the start.
+  const std::string latin1 = ToLatin1(title);
+  SetText(window, XA_WM_NAME, XA_STRING, latin1);
+  SetText(window, XA_WM_ICON_NAME, XA_STRING, latin1);
+  SetText(window, atoms_.net_wm_name, atoms_.utf8_string, title);
 }
 
 void Connection::SetFixedPlaceAndSize(Window window, Size size, int gravity) {

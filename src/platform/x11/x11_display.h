@@ -58,6 +58,8 @@ struct Atoms {
 // Why the backend's last failed call failed: the X error that an
 // ErrorTrap caught, or what the backend recorded for a failure of its own.
 SystemError LastXError();
+// The text in ISO 8859-1 (STRING), '?' for characters it lacks.
+std::string ToLatin1(std::string_view utf8);
 void RecordFailure(SystemError error);
 
 // Catches the X errors of the requests made while it lives (X reports them

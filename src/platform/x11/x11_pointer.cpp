@@ -3,6 +3,7 @@
 #include <X11/cursorfont.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/x11_backend.h"
@@ -121,6 +122,12 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
     RecordFailure({0, "A cursor needs a picture."});
     return nullptr;
   }
+  return std::make_unique<X11Cursor>(display(), x_.root(), image);
+}
+
+::Cursor X11Cursor::id() const {
+  if (std::exchange(made_, true)) return cursor_.Get();
+  const int size = image_.size;
   // Two bitmaps, rows padded to bytes, the leftmost pixel in the lowest bit:
   // the shape (1: black, 0: white) and the mask (1: shown).
   const int stride = (size + 7) / 8;
@@ -128,7 +135,7 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
   std::vector<char> mask(shape.size(), 0);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const CursorPixel p = image.At(x, y);
+      const CursorPixel p = image_.At(x, y);
       const auto bit = static_cast<char>(1 << (x % 8));
       const std::size_t at = static_cast<std::size_t>(y) * stride + x / 8;
       if (p != CursorPixel::kClear) mask[at] |= bit;
@@ -137,20 +144,22 @@ std::unique_ptr<platform::Cursor> X11Platform::CreateCursor(const CursorImage& i
       if (p == CursorPixel::kBlack || p == CursorPixel::kInverted) shape[at] |= bit;
     }
   }
-  Display* d = display();
+  Display* d = display_;
   const auto side = static_cast<unsigned>(size);
   ErrorTrap trap(d);
-  const UniquePixmap shape_bitmap(d, XCreateBitmapFromData(d, x_.root(), shape.data(), side, side));
-  const UniquePixmap mask_bitmap(d, XCreateBitmapFromData(d, x_.root(), mask.data(), side, side));
+  const UniquePixmap shape_bitmap(d, XCreateBitmapFromData(d, root_, shape.data(), side, side));
+  const UniquePixmap mask_bitmap(d, XCreateBitmapFromData(d, root_, mask.data(), side, side));
   XColor black{};
   XColor white{};
   white.red = white.green = white.blue = 0xFFFF;
   // The cursor keeps copies of the bitmaps.
   UniqueCursor cursor(d, XCreatePixmapCursor(d, shape_bitmap.Get(), mask_bitmap.Get(), &black,
-                                             &white, static_cast<unsigned>(image.hotspot.x),
-                                             static_cast<unsigned>(image.hotspot.y)));
-  if (trap.Failed()) return nullptr;
-  return std::make_unique<X11Cursor>(std::move(cursor));
+                                             &white, static_cast<unsigned>(image_.hotspot.x),
+                                             static_cast<unsigned>(image_.hotspot.y)));
+  // A refused cursor leaves the pointer the arrow; LastError says why.
+  if (trap.Failed()) return None;
+  cursor_ = std::move(cursor);
+  return cursor_.Get();
 }
 
 void X11Platform::ShowOnGrab(::Cursor shape) {

@@ -18,10 +18,11 @@ Point DesktopOrigin(Platform& platform) {
   return static_cast<X11Platform&>(platform).screen().ToRoot({0, 0});
 }
 
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested) {
-  auto& x11_window = static_cast<X11Window&>(window);
-  x11_window.SetDpi(dpi);
-  x11_window.listener().OnDpiChanged(dpi, suggested);
+std::uint32_t CursorId(const Cursor& cursor) {
+  const auto& x11_cursor = static_cast<const X11Cursor&>(cursor);
+  const ::Cursor id = x11_cursor.id();
+  XFlush(x11_cursor.display());
+  return static_cast<std::uint32_t>(id);
 }
 
 }  // namespace platform::x11

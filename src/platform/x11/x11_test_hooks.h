@@ -1,6 +1,6 @@
 // What the tests of the X11 backend reach beyond the seam: the message pump
 // without the loop, the X window behind a window, the desktop's origin and
-// a change of scale. Not for the program, which links none of it. No X
+// the X cursor behind a cursor. Not for the program, which links none of it. No X
 // headers here either.
 #pragma once
 
@@ -20,9 +20,9 @@ void PumpMessages(Platform& platform, int max_wait_ms);
 std::uint32_t WindowId(const NativeWindow& window);
 Point DesktopOrigin(Platform& platform);
 
-// For tests: the report of a new scale that the backend gives a window when
-// Xft.dpi changes, with the place suggested.
-void SendDpiChange(NativeWindow& window, int dpi, const Rect& suggested);
+// For tests: the X cursor behind a cursor, made now if it was not yet and
+// sent to the server.
+std::uint32_t CursorId(const Cursor& cursor);
 
 }  // namespace x11
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/x11_backend.h"
@@ -43,14 +44,6 @@ std::vector<long> IconProperty() {
   return icon;
 }
 
-// The smallest rectangle holding both; an empty one adds nothing.
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 X11Window::X11Window(X11Platform& platform, WindowListener& listener)
@@ -87,7 +80,7 @@ bool X11Window::Create(const WindowParams& params) {
     return false;
   }
   buffer_.Resize(bounds_.Width(), bounds_.Height());
-  invalid_ = {0, 0, bounds_.Width(), bounds_.Height()};
+  Invalidate();
   platform_.Register(*this);
   return true;
 }
@@ -166,7 +159,7 @@ void X11Window::OnReparent(const XReparentEvent& event) {
 }
 
 void X11Window::OnExpose(const XExposeEvent& event) {
-  exposed_ = Union(exposed_, Rect::FromSize(event.x, event.y, event.width, event.height));
+  exposed_.Add(Rect::FromSize(event.x, event.y, event.width, event.height));
 }
 
 void X11Window::OnMapped(bool mapped) {
@@ -187,10 +180,13 @@ void X11Window::Show(bool visible) {
   XFlush(platform_.display());
 }
 
-void X11Window::Invalidate() { invalid_ = {0, 0, bounds_.Width(), bounds_.Height()}; }
+void X11Window::Invalidate() {
+  invalid_ = {};
+  invalid_.Add({0, 0, bounds_.Width(), bounds_.Height()});
+}
 
 void X11Window::InvalidateRect(const Rect& r) {
-  invalid_ = Union(invalid_, r.Intersect({0, 0, bounds_.Width(), bounds_.Height()}));
+  invalid_.Add(r.Intersect({0, 0, bounds_.Width(), bounds_.Height()}));
 }
 
 void X11Window::SetTitle(std::string_view title) {
@@ -262,18 +258,24 @@ void X11Window::DefineCursor(::Cursor cursor) {
 void X11Window::PaintPending() {
   if (!mapped_) return;
   const Rect client{0, 0, bounds_.Width(), bounds_.Height()};
-  if (!painted_) invalid_ = client;
-  const Rect paint = invalid_.Intersect(client);
-  invalid_ = {};
+  if (!painted_) Invalidate();
+  // Taken first: what the paint invalidates waits for the next turn.
+  Damage show = std::exchange(invalid_, {});
+  // One paint over the box around the areas (in memory that costs less than
+  // a paint per area); only the areas go to the screen.
+  const Rect paint = show.Bounds().Intersect(client);
   if (!paint.Empty()) {
     buffer_.SetPaintArea(paint);
     listener_.OnPaint(buffer_);
     buffer_.SetPaintArea(Surface::kEverywhere);
     painted_ = true;
   }
-  const Rect show = Union(paint, exposed_).Intersect(client);
+  for (const Rect& area : exposed_.Areas()) show.Add(area);
   exposed_ = {};
-  if (!show.Empty()) platform_.PutPixels(id(), buffer_, show);
+  for (const Rect& area : show.Areas()) {
+    const Rect put = area.Intersect(client);
+    if (!put.Empty()) platform_.PutPixels(id(), buffer_, put);
+  }
 }
 
 }  // namespace platform::x11
