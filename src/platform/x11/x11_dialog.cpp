@@ -182,7 +182,7 @@ void MessageBox::Raise() {
   if (x.WmSupports(x.atoms().net_active_window)) {
     x.SendToWindowManager(id(), x.atoms().net_active_window, kSourceApplication);
   } else {
-    XSetInputFocus(x.display(), id(), RevertToParent, CurrentTime);
+    XSetInputFocus(x.display(), id(), RevertToParent, platform_.InputTime());
   }
 }
 
