@@ -471,6 +471,49 @@ TEST_F(X11BackendTest, PressIsPlacedWhereItHappenedThoughTheWindowMovedSince) {
   EXPECT_EQ(*placed, press) << "placed at " << placed->x << "," << placed->y;
 }
 
+// A drag ends (the capture goes and the pointer jumps back) while a click
+// that X already took is still unheard: its press went down before the
+// jump. Released without a move, the release is placed where the press
+// was, not where the jump put the pointer; released after a move by hand,
+// where the hand let go.
+TEST_F(X11BackendTest, ReleaseOfAPressMadeBeforeAJumpIsPlacedWhereItWasLetGo) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const auto client = [](Point p) { return Point{p.x - kBounds.left, p.y - kBounds.top}; };
+  const Point press{kBounds.left + 20, kBounds.top + 15};
+  const Point jump{kBounds.left + 60, kBounds.top + 30};
+  const struct {
+    const char* how;
+    std::optional<Point> moved_to;
+    Point released;
+  } cases[] = {{"without a move", std::nullopt, press},
+               {"after a move by hand", Point{kBounds.left + 40, kBounds.top + 25},
+                Point{kBounds.left + 40, kBounds.top + 25}}};
+  for (const auto& c : cases) {
+    Move(press);
+    ASSERT_TRUE(WaitFor([&] { return popup->listener.MovedTo(client(press)); })) << c.how;
+    platform().SetCapture(*popup->window);
+    PumpFor(50);
+    popup->listener.mouse.clear();
+    Press(true);
+    platform().ReleaseCapture();
+    platform().MovePointer(jump);
+    // A round trip: the jump has happened before the hand moves.
+    ASSERT_EQ(platform().PointerPosition(), jump);
+    if (c.moved_to) Move(*c.moved_to);
+    Press(false);
+    const auto heard_up = [&]() -> const platform::MouseEvent* {
+      for (const platform::MouseEvent& e : popup->listener.mouse) {
+        if (e.action == platform::MouseAction::kUp) return &e;
+      }
+      return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return heard_up() != nullptr; })) << c.how;
+    const Point at = heard_up()->client;
+    EXPECT_EQ(at, client(c.released)) << c.how << ": released at " << at.x << "," << at.y;
+  }
+}
+
 // The capture a press asks for is taken at the press's time: handled at
 // once, it holds; handled after another program took the pointer and let
 // it go, the press is older than that grab and X refuses it.

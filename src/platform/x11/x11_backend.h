@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -259,6 +260,15 @@ class X11Platform final : public Platform {
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
   Time input_time_ = CurrentTime;
+  // The program's last jump of the pointer: the request and where it went,
+  // on the root.
+  struct {
+    unsigned long serial = 0;
+    Point to;
+  } jump_;
+  // For each button (1 to 3) that was pressed before the last jump but
+  // heard only after it: where the press was, on the root.
+  std::array<std::optional<Point>, 4> pressed_before_jump_;
   // The window of the pointer event being handled and where it stood then.
   // The place the program knows may be newer (a move it asked for) or
   // older (one the window manager has yet to report); the event's client

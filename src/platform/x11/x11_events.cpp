@@ -274,7 +274,22 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
   const std::optional<MouseButton> button = ButtonOf(event.button);
   if (!button) return;
   const bool press = event.type == ButtonPress;
-  const Point client{event.x, event.y};
+  Point client{event.x, event.y};
+  // NOTE: a press that X took before a jump of the program's own (a click
+  // right after a drag's release, which jumps back) is heard only after
+  // the jump; its release, made without moving, comes where the jump put
+  // the pointer. The person let go where they pressed.
+  std::optional<Point>& before_jump = pressed_before_jump_[event.button];
+  if (press) {
+    before_jump.reset();
+    if (event.serial < jump_.serial) before_jump = Point{event.x_root, event.y_root};
+  } else if (before_jump) {
+    if (event.x_root == jump_.to.x && event.y_root == jump_.to.y) {
+      client = {before_jump->x - (event.x_root - event.x),
+                before_jump->y - (event.y_root - event.y)};
+    }
+    before_jump.reset();
+  }
   MouseEvent report;
   report.button = *button;
   report.client = client;

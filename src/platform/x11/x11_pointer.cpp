@@ -46,6 +46,7 @@ std::optional<Point> X11Platform::PointerPosition() {
 
 void X11Platform::MovePointer(Point to) {
   const Point at = screen_.ToRoot(to);
+  jump_ = {NextRequest(display()), at};
   XWarpPointer(display(), None, x_.root(), 0, 0, 0, 0, at.x, at.y);
   XFlush(display());
 }
