@@ -1,4 +1,5 @@
-// Picks and copies of the real tintova.exe under Wine while X clients read the clipboard (the
+// Picks and copies of the real tintova.exe under Wine, or of the native program, while X clients
+// read the clipboard (the
 // clipboard benchmark starts them): each round is a later drag from the swatch, whose press
 // jumps the pointer to the last pick, one XTest move from there to a new point of a pattern
 // whose every pixel has its own colour, and the release; then a click on the hex button copies
@@ -8,8 +9,8 @@
 // taken elsewhere first) and the slowest pick, and describes each one that failed.
 //
 // Usage: clipboard_picks [PICKS] [EXE...]: PICKS (default 300) for each exe (default
-// tintova.exe; a path, absolute or in the mingw build folder), one after the other. Environment
-// as for drag_latency.
+// tintova.exe; a path, absolute or in the mingw build folder), one after the other; a name
+// without ".exe" is a native program, run as it is. Environment as for drag_latency.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +123,16 @@ bool Copy(e2e::XDesktop& desktop, e2e::XFixesCounter& clipboard_taken) {
 
 Tally Run(e2e::XDesktop& desktop, const std::string& exe, int picks) {
   desktop.MoveTo(bench::kAway);
-  e2e::Program program(desktop, exe);
+  std::optional<e2e::Program> started;
+  if (exe.ends_with(".exe")) {
+    started.emplace(desktop, exe);
+  } else {
+    // The native program, on the end-to-end tests' native route.
+    setenv("TINTOVA_PROGRAM", "native", 1);
+    setenv("TINTOVA_LINUX_PROGRAM", exe.c_str(), 1);
+    started.emplace(desktop);
+  }
+  e2e::Program& program = *started;
   if (!program.WaitForWindow("Tintova")) throw std::runtime_error(exe + " showed no window");
   e2e::XFixesCounter clipboard_taken(e2e::XFixesCounter::Event::kClipboardTaken);
   Tally tally;

@@ -12,6 +12,7 @@
 #include "e2e/program.h"
 #include "e2e/window_tools.h"
 #include "e2e/x_desktop.h"
+#include "e2e/x_input.h"
 
 namespace e2e {
 namespace {
@@ -91,6 +92,39 @@ TEST_F(ClipboardTest, ClickCopiesTheShownColourAsHashAndUpperCaseHex) {
   EXPECT_TRUE(CopyGives("#1A2B3C"));
   ASSERT_TRUE(PickAt(kRightPick, kRightColour));
   EXPECT_TRUE(CopyGives("#E5D4C3"));
+}
+
+// A click on the hex button right after a drag's release, before the program has handled the
+// release: X takes the click's press, then the program's jump back to the drag's start comes
+// before the click's release, which X reports where the jump put the pointer. The click still
+// copies.
+TEST_F(ClipboardTest, ClickRightAfterADragsReleaseCopies) {
+  if (UnderWine()) {
+    GTEST_SKIP() << "native only: on Windows, and under Wine, a release after the program's own "
+                    "jump is where the jump put the pointer, as the system rules; the native "
+                    "program places the release of a press made before its jump where it was let "
+                    "go";
+  }
+  const struct {
+    Point pick;
+    Pixel colour;
+    const char* copied;
+  } rounds[] = {{kLeftPick, kLeftColour, "#1A2B3C"}, {kRightPick, kRightColour, "#E5D4C3"}};
+  for (const auto& round : rounds) {
+    ASSERT_TRUE(MovePointerTo(kSwatchCentre));
+    SendFakeInput(desktop_, {FakeInput::Press(1)});
+    ASSERT_TRUE(CursorBecomes(desktop_, CursorKind::kDrag)) << "after the press on the swatch";
+    ASSERT_TRUE(MovePointerTo(round.pick));
+    ASSERT_TRUE(WaitFor([&] { return Grab(layout::SwatchInterior()).AllPixelsAre(round.colour); }))
+        << "the swatch did not show " << RgbText(round.colour);
+    watch_.Reset();
+    // The click's release comes a while after its press: by then the program has jumped back.
+    SendFakeInput(desktop_, {FakeInput::Release(1), FakeInput::Motion(OnScreen(kHexCentre)),
+                             FakeInput::Press(1), FakeInput::Release(1, 30)});
+    EXPECT_TRUE(WaitFor([&] { return watch_.NewOwners() > 0; })) << "no copy of " << round.copied;
+    EXPECT_EQ(ReadClipboard(), round.copied);
+    ASSERT_TRUE(MovePointerTo(kRestingPoint));
+  }
 }
 
 // Where a press on the hex button is released.

@@ -53,6 +53,20 @@ class OtherProgram {
   OtherProgram& operator=(const OtherProgram&) = delete;
 
   Display* display() const { return display_; }
+  // The server's clock now, as a property change on a window of its own
+  // tells it.
+  Time ServerTime() {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window clock = XCreateWindow(display_, root(), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                       CopyFromParent, CWEventMask, &attributes);
+    XChangeProperty(display_, clock, Intern("X11_BACKEND_TEST_CLOCK"), XA_INTEGER, 8,
+                    PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(display_, clock, PropertyChangeMask, &event);
+    XDestroyWindow(display_, clock);
+    return event.xproperty.time;
+  }
   Window root() const { return DefaultRootWindow(display_); }
   Atom Intern(const char* name) const { return XInternAtom(display_, name, False); }
 
@@ -90,24 +104,61 @@ class OtherProgram {
   std::optional<Property> Convert(platform::Platform& platform, Atom selection, Atom target) {
     const Window reader = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
     const Atom property = Intern("X11_BACKEND_TEST");
-    XConvertSelection(display_, selection, target, property, reader, CurrentTime);
-    XFlush(display_);
     std::optional<Property> result;
-    bool answered = false;
-    contract::WaitFor(platform, [&] {
-      XEvent event{};
-      while (!answered && XCheckTypedWindowEvent(display_, reader, SelectionNotify, &event)) {
-        answered = true;
-        if (event.xselection.property != None) result = Read(reader, property, true);
+    if (Ask(platform, selection, target, property, reader)) result = Read(reader, property, true);
+    XDestroyWindow(display_, reader);
+    XFlush(display_);
+    return result;
+  }
+
+  // Asks for the targets at once (MULTIPLE), each into a property of its
+  // own: what each came as, nothing for one refused; no list at all when
+  // the request as a whole was refused.
+  std::optional<std::vector<std::optional<Property>>> ConvertMultiple(
+      platform::Platform& platform, Atom selection, const std::vector<Atom>& targets) {
+    const Window reader = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
+    const Atom list = Intern("X11_BACKEND_TEST");
+    std::vector<long> pairs;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      pairs.push_back(static_cast<long>(targets[i]));
+      pairs.push_back(static_cast<long>(Intern(("X11_BACKEND_TEST_" + std::to_string(i)).c_str())));
+    }
+    XChangeProperty(display_, reader, list, Intern("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+    std::optional<std::vector<std::optional<Property>>> result;
+    if (Ask(platform, selection, Intern("MULTIPLE"), list, reader)) {
+      const std::optional<Property> answered = Read(reader, list, true);
+      result.emplace();
+      for (std::size_t i = 0; answered && i + 1 < answered->values.size(); i += 2) {
+        const auto property = static_cast<Atom>(answered->values[i + 1]);
+        result->push_back(property != None ? Read(reader, property, true) : std::nullopt);
       }
-      return answered;
-    });
+    }
     XDestroyWindow(display_, reader);
     XFlush(display_);
     return result;
   }
 
  private:
+  // Converts and waits for the answer; true when it names the property.
+  bool Ask(platform::Platform& platform, Atom selection, Atom target, Atom property,
+           Window reader) {
+    XConvertSelection(display_, selection, target, property, reader, CurrentTime);
+    XFlush(display_);
+    bool answered = false;
+    bool given = false;
+    contract::WaitFor(platform, [&] {
+      XEvent event{};
+      while (!answered && XCheckTypedWindowEvent(display_, reader, SelectionNotify, &event)) {
+        answered = true;
+        given = event.xselection.property != None;
+      }
+      return answered;
+    });
+    return given;
+  }
+
   Display* display_;
 };
 
@@ -140,6 +191,40 @@ class X11BackendTest : public contract::ContractTest {
   void PumpFor(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) platform::x11::PumpMessages(platform(), 10);
+  }
+
+  Point OnRoot(Point desktop) {
+    const Point origin = platform::x11::DesktopOrigin(platform());
+    return {desktop.x + origin.x, desktop.y + origin.y};
+  }
+  // Hand input of the test's own connection, in order with what else the
+  // test asks of X on it; done once this returns.
+  void Press(bool down) {
+    XTestFakeButtonEvent(other_.display(), Button1, down ? True : False, CurrentTime);
+    XSync(other_.display(), False);
+  }
+  void Move(Point to) {
+    const Point at = OnRoot(to);
+    XTestFakeMotionEvent(other_.display(), -1, at.x, at.y, CurrentTime);
+    XSync(other_.display(), False);
+  }
+  // A move that another client sends `window`, as the capture sends its
+  // owner one: to `to` on the screen.
+  void SendMove(const platform::NativeWindow& window, Point to) {
+    const Point root = OnRoot(to);
+    const Rect bounds = window.Bounds();
+    XEvent move{};
+    XMotionEvent& m = move.xmotion;
+    m.type = MotionNotify;
+    m.window = platform::x11::WindowId(window);
+    m.root = other_.root();
+    m.x = to.x - bounds.left;
+    m.y = to.y - bounds.top;
+    m.x_root = root.x;
+    m.y_root = root.y;
+    m.same_screen = True;
+    XSendEvent(other_.display(), m.window, False, NoEventMask, &move);
+    XSync(other_.display(), False);
   }
 
   OtherProgram other_;
@@ -373,6 +458,151 @@ TEST_F(X11BackendTest, CaptureEndedBeforeItsMoveCameHearsNoMove) {
   }
 }
 
+// Real moves queued in a row are merged, the latest standing for them all;
+// a synthetic move (the one a capture sends its owner, or any other
+// client's) is never merged with them: merged, it took the place of the
+// real move after which it came, or gave way to it and went unheard.
+TEST_F(X11BackendTest, SyntheticMoveIsNeverMergedWithRealMoves) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const Point start{kBounds.left + 10, kBounds.top + 10};
+  const Point real{kBounds.left + 30, kBounds.top + 20};
+  const Point stale{kBounds.left + 5, kBounds.top + 30};
+  const auto client = [](Point p) { return Point{p.x - kBounds.left, p.y - kBounds.top}; };
+  const struct {
+    const char* when;
+    bool capture_move_queued;
+  } cases[] = {{"while the capture's own move is queued", true},
+               {"after the capture's own move came", false}};
+  for (const auto& c : cases) {
+    Move(start);
+    ASSERT_TRUE(WaitFor([&] { return popup->listener.MovedTo(client(start)); })) << c.when;
+    platform().SetCapture(*popup->window);
+    if (!c.capture_move_queued) PumpFor(50);
+    Move(real);
+    SendMove(*popup->window, stale);
+    PumpFor(100);
+    ASSERT_FALSE(popup->listener.mouse.empty());
+    const Point last = popup->listener.mouse.back().client;
+    EXPECT_EQ(last, client(real)) << c.when << ": the last move heard went to " << last.x << ","
+                                  << last.y;
+    platform().ReleaseCapture();
+  }
+}
+
+// A press is placed where it happened, on the window as it stood then,
+// though the window has moved since: here the program asked for a new
+// place before it handled a press made at the old one.
+TEST_F(X11BackendTest, PressIsPlacedWhereItHappenedThoughTheWindowMovedSince) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const Point press{kBounds.left + 20, kBounds.top + 15};
+  Move(press);
+  ASSERT_TRUE(WaitFor([&] { return popup->listener.MovedTo({20, 15}); }));
+  std::optional<Point> placed;
+  popup->listener.on_mouse = [&](const platform::MouseEvent& event) {
+    if (event.action == platform::MouseAction::kDown) {
+      placed = popup->window->ClientToScreen(event.client);
+    }
+  };
+  Press(true);
+  popup->window->SetBounds(kBounds.Offset(40, 30));
+  EXPECT_TRUE(WaitFor([&] { return placed.has_value(); }));
+  Press(false);
+  PumpFor(50);
+  ASSERT_TRUE(placed.has_value()) << "the press was not heard";
+  EXPECT_EQ(*placed, press) << "placed at " << placed->x << "," << placed->y;
+}
+
+// A drag ends (the capture goes and the pointer jumps back) while a click
+// that X already took is still unheard: its press went down before the
+// jump. Released without a move, the release is placed where the press
+// was, not where the jump put the pointer; released after a move by hand,
+// where the hand let go.
+TEST_F(X11BackendTest, ReleaseOfAPressMadeBeforeAJumpIsPlacedWhereItWasLetGo) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  const auto client = [](Point p) { return Point{p.x - kBounds.left, p.y - kBounds.top}; };
+  const Point press{kBounds.left + 20, kBounds.top + 15};
+  const Point jump{kBounds.left + 60, kBounds.top + 30};
+  const struct {
+    const char* how;
+    std::optional<Point> moved_to;
+    Point released;
+  } cases[] = {{"without a move", std::nullopt, press},
+               {"after a move by hand", Point{kBounds.left + 40, kBounds.top + 25},
+                Point{kBounds.left + 40, kBounds.top + 25}}};
+  for (const auto& c : cases) {
+    Move(press);
+    ASSERT_TRUE(WaitFor([&] { return popup->listener.MovedTo(client(press)); })) << c.how;
+    platform().SetCapture(*popup->window);
+    PumpFor(50);
+    popup->listener.mouse.clear();
+    Press(true);
+    platform().ReleaseCapture();
+    platform().MovePointer(jump);
+    // A round trip: the jump has happened before the hand moves.
+    ASSERT_EQ(platform().PointerPosition(), jump);
+    if (c.moved_to) Move(*c.moved_to);
+    Press(false);
+    const auto heard_up = [&]() -> const platform::MouseEvent* {
+      for (const platform::MouseEvent& e : popup->listener.mouse) {
+        if (e.action == platform::MouseAction::kUp) return &e;
+      }
+      return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return heard_up() != nullptr; })) << c.how;
+    const Point at = heard_up()->client;
+    EXPECT_EQ(at, client(c.released)) << c.how << ": released at " << at.x << "," << at.y;
+  }
+}
+
+// The capture a press asks for is taken at the press's time: handled at
+// once, it holds; handled after another program took the pointer and let
+// it go, the press is older than that grab and X refuses it.
+TEST_F(X11BackendTest, CaptureIsTakenAtTheTimeOfThePress) {
+  const auto popup = OpenPopup(platform(), kBounds, base::Rgb(0, 128, 0));
+  ASSERT_NE(popup, nullptr);
+  Move({kBounds.left + 20, kBounds.top + 15});
+  ASSERT_TRUE(WaitFor([&] { return popup->listener.MovedTo({20, 15}); }));
+  std::vector<bool> captured;
+  popup->listener.on_mouse = [&](const platform::MouseEvent& event) {
+    if (event.action == platform::MouseAction::kUp ||
+        event.action == platform::MouseAction::kMove) {
+      return;
+    }
+    platform().SetCapture(*popup->window);
+    captured.push_back(platform().CaptureOwner() == popup->window.get());
+    platform().ReleaseCapture();
+  };
+  Press(true);
+  Press(false);
+  ASSERT_TRUE(WaitFor([&] { return captured.size() == 1; }));
+  EXPECT_TRUE(captured[0]) << "a press handled at once";
+
+  Press(true);
+  Press(false);
+  // The grab comes in a later millisecond than the press: a grab of the
+  // same time would not be later.
+  const Time pressed_by = other_.ServerTime();
+  for (int round = 0; round < 1000 && other_.ServerTime() == pressed_by; ++round) {
+  }
+  // NOTE: the window manager holds the pointer for a moment over a click
+  // (it focuses the window first); the other program's grab waits for it.
+  Display* d = other_.display();
+  int status = AlreadyGrabbed;
+  for (int attempt = 0; attempt < 100 && status != GrabSuccess; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    status = XGrabPointer(d, other_.root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                          None, None, CurrentTime);
+  }
+  ASSERT_EQ(status, GrabSuccess) << "the other program could not take the pointer";
+  XUngrabPointer(d, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(WaitFor([&] { return captured.size() == 2; }));
+  EXPECT_FALSE(captured[1]) << "a press older than another program's grab took the pointer";
+}
+
 TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {
   ASSERT_EQ(platform().PutText("#12AB34"), std::nullopt);
   const Atom clipboard = other_.Intern("CLIPBOARD");
@@ -380,7 +610,7 @@ TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {
   ASSERT_TRUE(targets.has_value());
   EXPECT_EQ(targets->type, XA_ATOM);
   std::vector<long> expected;
-  for (const char* name : {"TARGETS", "UTF8_STRING", "STRING", "TEXT", "TIMESTAMP"}) {
+  for (const char* name : {"TARGETS", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT", "TIMESTAMP"}) {
     expected.push_back(static_cast<long>(other_.Intern(name)));
   }
   EXPECT_TRUE(std::is_permutation(targets->values.begin(), targets->values.end(), expected.begin(),
@@ -400,6 +630,18 @@ TEST_F(X11BackendTest, ClipboardAnswersTheTextTargetsAndRefusesOthers) {
   ASSERT_TRUE(timestamp.has_value());
   EXPECT_EQ(timestamp->type, XA_INTEGER);
   EXPECT_EQ(other_.Convert(platform(), clipboard, other_.Intern("image/png")), std::nullopt);
+
+  // Several at once, as listed: each answered on its own, the one not
+  // offered refused alone.
+  const auto several = other_.ConvertMultiple(
+      platform(), clipboard, {other_.Intern("UTF8_STRING"), other_.Intern("image/png"), XA_STRING});
+  ASSERT_TRUE(several.has_value()) << "MULTIPLE refused";
+  ASSERT_EQ(several->size(), 3u);
+  ASSERT_TRUE((*several)[0].has_value());
+  EXPECT_EQ((*several)[0]->bytes, "#12AB34");
+  EXPECT_FALSE((*several)[1].has_value()) << "image/png";
+  ASSERT_TRUE((*several)[2].has_value());
+  EXPECT_EQ((*several)[2]->bytes, "#12AB34");
 
   // Another program takes the clipboard: no error, and a later copy takes
   // it back.

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -67,7 +68,7 @@ class X11Window final : public NativeWindow {
 
   Rect Bounds() const override { return bounds_; }
   void SetBounds(const Rect& r) override;
-  Point ClientToScreen(Point p) const override { return {bounds_.left + p.x, bounds_.top + p.y}; }
+  Point ClientToScreen(Point p) const override;
   void Show(bool visible) override;
   bool IsVisible() const override { return visible_; }
   void Invalidate() override;
@@ -196,6 +197,17 @@ class X11Platform final : public Platform {
   void SetModal(MessageBox* box) { modal_ = box; }
   // The scale of the screen, for the windows that are not a NativeWindow.
   int Dpi() const { return screen_.Dpi(); }
+  // The server time of the latest input the program has taken, for what
+  // that input asks of X (grabs, the keyboard focus): a request made for an
+  // input that others have overtaken since is refused, as X rules.
+  // CurrentTime before any input.
+  Time InputTime() const { return input_time_; }
+  // While a pointer event of `window` is handled: where the window stood,
+  // on the desktop, when it happened.
+  std::optional<Point> PointerEventOrigin(const X11Window& window) const {
+    if (pointer_event_.window != &window) return std::nullopt;
+    return pointer_event_.origin;
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -282,6 +294,25 @@ class X11Platform final : public Platform {
   // events older than that request tell of earlier grabs.
   X11Window* capture_ = nullptr;
   unsigned long grab_serial_ = 0;
+  Time input_time_ = CurrentTime;
+  // The program's last jump of the pointer: the request and where it went,
+  // on the root.
+  struct {
+    unsigned long serial = 0;
+    Point to;
+  } jump_;
+  // For each button (1 to 3) that was pressed before the last jump but
+  // heard only after it: where the press was, on the root.
+  std::array<std::optional<Point>, 4> pressed_before_jump_;
+  // The window of the pointer event being handled and where it stood then.
+  // The place the program knows may be newer (a move it asked for) or
+  // older (one the window manager has yet to report); the event's client
+  // point goes with the place the event tells of.
+  struct PointerEventPlace {
+    const X11Window* window = nullptr;
+    Point origin;
+  };
+  PointerEventPlace pointer_event_;
   // The moves that SetCapture sent its owner and that still tell where the
   // pointer is: none once the capture ends or a move made since comes.
   int capture_moves_current_ = 0;
@@ -311,5 +342,10 @@ class X11Platform final : public Platform {
   // Pixels packed for a visual whose pixel values are not the buffers'.
   std::vector<char> packed_;
 };
+
+inline Point X11Window::ClientToScreen(Point p) const {
+  const Point origin = platform_.PointerEventOrigin(*this).value_or(bounds_.TopLeft());
+  return {origin.x + p.x, origin.y + p.y};
+}
 
 }  // namespace platform::x11

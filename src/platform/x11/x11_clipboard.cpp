@@ -115,7 +115,8 @@ bool Clipboard::Convert(Window requestor, Atom target, Atom property) {
   Display* d = x_.display();
   if (property == None) return false;
   if (target == a.targets) {
-    const Atom targets[] = {a.targets, a.utf8_string, XA_STRING, a.text, a.timestamp};
+    // MULTIPLE too: Serve answers it, and readers ask only for what is listed.
+    const Atom targets[] = {a.targets, a.multiple, a.utf8_string, XA_STRING, a.text, a.timestamp};
     XChangeProperty(d, requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(targets), std::size(targets));
     return true;

@@ -184,7 +184,7 @@ void MessageBox::Raise() {
   if (platform_.wm().Supports(x.atoms().net_active_window)) {
     x.SendToWindowManager(id(), x.atoms().net_active_window, kSourceApplication);
   } else {
-    XSetInputFocus(x.display(), id(), RevertToParent, CurrentTime);
+    XSetInputFocus(x.display(), id(), RevertToParent, platform_.InputTime());
   }
 }
 

@@ -31,6 +31,27 @@ std::optional<MouseButton> ButtonOf(unsigned button) {
   }
 }
 
+// The server time that input carries; nothing for other events and for
+// those a client sent, which carry what the sender chose.
+std::optional<Time> InputTimeOf(const XEvent& event) {
+  if (event.xany.send_event) return std::nullopt;
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      return event.xbutton.time;
+    case MotionNotify:
+      return event.xmotion.time;
+    case KeyPress:
+    case KeyRelease:
+      return event.xkey.time;
+    case EnterNotify:
+    case LeaveNotify:
+      return event.xcrossing.time;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 X11Window* X11Platform::Find(Window id) const {
@@ -169,6 +190,7 @@ void X11Platform::Dispatch(XEvent& event) {
     return;
   }
   if (clipboard_.Handle(event) || tooltips_.Handle(event)) return;
+  if (const std::optional<Time> time = InputTimeOf(event)) input_time_ = *time;
   if (modal_ != nullptr && modal_->Handle(event)) return;
   if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
@@ -201,11 +223,17 @@ void X11Platform::Dispatch(XEvent& event) {
       OnButton(*window, event.xbutton);
       break;
     case MotionNotify: {
-      // Only the latest of the moves queued for the window matters.
+      // Only the latest of the real moves queued in a row for the window
+      // matters. The move that a capture sends its owner stands apart: it
+      // tells of the pointer at another moment than the real moves around
+      // it, and OnMotion decides on it alone, so a run of moves ends there.
       XEvent next{};
-      while (XEventsQueued(display(), QueuedAlready) > 0) {
+      while (!event.xmotion.send_event && XEventsQueued(display(), QueuedAlready) > 0) {
         XPeekEvent(display(), &next);
-        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window ||
+            next.xmotion.send_event) {
+          break;
+        }
         XNextEvent(display(), &event);
       }
       OnMotion(*window, event.xmotion);
@@ -253,7 +281,22 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
   const std::optional<MouseButton> button = ButtonOf(event.button);
   if (!button) return;
   const bool press = event.type == ButtonPress;
-  const Point client{event.x, event.y};
+  Point client{event.x, event.y};
+  // NOTE: a press that X took before a jump of the program's own (a click
+  // right after a drag's release, which jumps back) is heard only after
+  // the jump; its release, made without moving, comes where the jump put
+  // the pointer. The person let go where they pressed.
+  std::optional<Point>& before_jump = pressed_before_jump_[event.button];
+  if (press) {
+    before_jump.reset();
+    if (event.serial < jump_.serial) before_jump = Point{event.x_root, event.y_root};
+  } else if (before_jump) {
+    if (event.x_root == jump_.to.x && event.y_root == jump_.to.y) {
+      client = {before_jump->x - (event.x_root - event.x),
+                before_jump->y - (event.y_root - event.y)};
+    }
+    before_jump.reset();
+  }
   MouseEvent report;
   report.button = *button;
   report.client = client;
@@ -287,6 +330,8 @@ void X11Platform::OnButton(X11Window& window, const XButtonEvent& event) {
     }
     report.action = MouseAction::kUp;
   }
+  const base::RestoreOnExit restore_place(pointer_event_);
+  pointer_event_ = {&window, screen_.ToDesktop({event.x_root - event.x, event.y_root - event.y})};
   window.listener().OnMouse(report);
 }
 
@@ -335,6 +380,8 @@ void X11Platform::OnMotion(X11Window& window, const XMotionEvent& event) {
   report.left_held = (event.state & Button1Mask) != 0;
   const base::RestoreOnExit restore_move(move_at_);
   move_at_ = Point{event.x_root, event.y_root};
+  const base::RestoreOnExit restore_place(pointer_event_);
+  pointer_event_ = {&window, screen_.ToDesktop({event.x_root - event.x, event.y_root - event.y})};
   window.listener().OnMouse(report);
 }
 

@@ -29,6 +29,8 @@ const char* GrabFailure(int status) {
       return "The window is not shown.";
     case GrabFrozen:
       return "Another program froze the pointer.";
+    case GrabInvalidTime:
+      return "Another program took the pointer after the input that asked for it.";
     default:
       return "The X server refused the pointer grab.";
   }
@@ -45,6 +47,7 @@ std::optional<Point> X11Platform::PointerPosition() {
 
 void X11Platform::MovePointer(Point to) {
   const Point at = screen_.ToRoot(to);
+  jump_ = {NextRequest(display()), at};
   XWarpPointer(display(), None, x_.root(), 0, 0, 0, 0, at.x, at.y);
   XFlush(display());
 }
@@ -56,8 +59,10 @@ void X11Platform::SetCapture(NativeWindow& native) {
   // shows another; taken again, it keeps the one it shows.
   const ::Cursor shape = previous == &window ? grab_cursor_ : None;
   const unsigned long serial = NextRequest(display());
+  // NOTE: at the time of the input that asks for it, never CurrentTime: X
+  // refuses a grab for input older than another program's grab since.
   const int status = XGrabPointer(display(), window.id(), False, kGrabEvents, GrabModeAsync,
-                                  GrabModeAsync, None, shape, CurrentTime);
+                                  GrabModeAsync, None, shape, InputTime());
   if (status != GrabSuccess) {
     RecordFailure({static_cast<std::uint32_t>(status), GrabFailure(status)});
     return;
