@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 #include "text_probe.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_surface.h"
+#include "platform/linux/linux_text.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_dialog.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_handles.h"
 #include "platform/x11/x11_screen.h"
-#include "platform/x11/x11_surface.h"
-#include "platform/x11/x11_text.h"
 #include "platform/x11/x11_tooltip.h"
 
 namespace platform::x11 {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/linux_surface.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_handles.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 

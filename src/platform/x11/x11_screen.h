@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/linux/linux_surface.h"
 #include "platform/platform.h"
 #include "platform/pooled.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 

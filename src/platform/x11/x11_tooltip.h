@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "platform/linux/linux_surface.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_handles.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 

@@ -3,7 +3,7 @@
 // compare the native program's window against its own palette through the same table.
 #include <cstdio>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 int main() {
   using platform::SystemColor;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 namespace {
 

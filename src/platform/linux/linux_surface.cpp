@@ -1,4 +1,4 @@
-#include "platform/x11/x11_surface.h"
+#include "platform/linux/linux_surface.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/linux/linux_text.h"
 #include "platform/platform.h"
-#include "platform/x11/x11_text.h"
 
 namespace platform::x11 {
 

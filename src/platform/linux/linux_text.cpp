@@ -1,7 +1,7 @@
 // Text of the X11 backend: the Windows build's faces opened from Wine's font
 // files, other faces found through fontconfig, glyphs rendered by FreeType
 // into coverage and blended into 32-bit pixels in memory.
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/x11/x11_symbols.h"
+#include "platform/linux/linux_symbols.h"
 
 namespace platform::x11 {
 namespace {

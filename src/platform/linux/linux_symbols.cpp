@@ -1,4 +1,4 @@
-#include "platform/x11/x11_symbols.h"
+#include "platform/linux/linux_symbols.h"
 
 #include <algorithm>
 #include <cmath>
