@@ -3,7 +3,7 @@
 // it in a fresh prefix), so that both builds look alike.
 #include "platform/linux/linux_text.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 ColorRef SystemColorValue(SystemColor which) {
   switch (which) {
@@ -27,4 +27,4 @@ ColorRef SystemColorValue(SystemColor which) {
   return 0;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -24,6 +24,10 @@
 
 namespace platform::x11 {
 
+using linux_desktop::PixelSurface;
+using linux_desktop::SystemColorValue;
+using linux_desktop::TextRenderer;
+
 class X11Platform;
 
 // A cursor made from a picture; the server frees it once no window or grab

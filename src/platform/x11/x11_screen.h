@@ -64,7 +64,7 @@ class Screen {
 
 // The whole screen as a surface: reads only, drawing on it is lost. A drag
 // takes one at every sample: they come from slots of their own.
-class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
+class ScreenSurface final : public linux_desktop::ReadableSurface, public Pooled<ScreenSurface, 4> {
  public:
   explicit ScreenSurface(Screen& screen) : screen_(screen) {}
 
@@ -72,6 +72,7 @@ class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
   void FillChecker(const Rect&, ColorRef, ColorRef) override {}
   void DrawText(const Rect&, std::string_view, const FontDescription&, ColorRef, HAlign,
                 VAlign) override {}
+  void DrawSymbol(const Rect&, TitleSymbol, const FontDescription&, ColorRef) override {}
   void TextOut(Point, std::string_view, const FontDescription&, ColorRef) override {}
   void StretchCopy(const Rect&, const Surface&, const Rect&) override {}
   ColorRef GetPixel(Point p) const override { return screen_.Pixel(p); }

@@ -45,7 +45,7 @@ class Tooltips {
   int timer_ = 0;
   bool shown_ = false;
   UniqueWindow tip_;
-  PixelSurface picture_;
+  linux_desktop::PixelSurface picture_;
 };
 
 }  // namespace platform::x11
