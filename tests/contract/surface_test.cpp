@@ -186,25 +186,35 @@ TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
 }
 
 // Each title button's pictogram leaves ink, all of it in the box it is
-// centred in, and a box too small for it clips it.
+// centred in, and a box too small for it clips it. (Smoothed, a small
+// pictogram may have no pixel as dark as text: any pixel but white counts.)
 TEST_F(SurfaceContract, TitleSymbolsStayInTheirBox) {
   using platform::TitleSymbol;
   const platform::FontDescription font{platform::FaceRole::kSymbol, -9};
+  constexpr int kW = 80;
+  constexpr int kH = 40;
   const Rect box{30, 10, 48, 27};
   const Rect small{34, 14, 38, 18};
   for (const TitleSymbol symbol :
        {TitleSymbol::kClose, TitleSymbol::kAbout, TitleSymbol::kMinimize, TitleSymbol::kTopmost}) {
     SCOPED_TRACE("symbol " + std::to_string(static_cast<int>(symbol)));
     for (const Rect& r : {box, small}) {
-      const auto surface = platform().CreatePixelBuffer(80, 40);
-      surface->FillRect({0, 0, 80, 40}, kWhite);
+      const auto surface = platform().CreatePixelBuffer(kW, kH);
+      surface->FillRect({0, 0, kW, kH}, kWhite);
       surface->DrawSymbol(r, symbol, font, 0);
-      const Rect ink = InkExtent(*surface, 80, 40);
-      if (r == box) {
-        ASSERT_FALSE(ink.Empty()) << "no ink";
+      int inked = 0;
+      int outside = 0;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          if (surface->GetPixel({x, y}) == kWhite) continue;
+          ++inked;
+          if (!r.Contains({x, y})) ++outside;
+        }
       }
-      EXPECT_EQ(ink.Intersect(r), ink)
-          << "ink at " << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom;
+      if (r == box) {
+        EXPECT_GT(inked, 0) << "no ink";
+      }
+      EXPECT_EQ(outside, 0) << "ink outside the box";
     }
   }
 }

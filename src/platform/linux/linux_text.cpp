@@ -12,8 +12,6 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
