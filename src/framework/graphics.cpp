@@ -29,33 +29,7 @@ base::ColorRef ResolveColor(Color color) {
 base::Argb ArgbOf(Color color) { return base::ToArgb(ResolveColor(color)); }
 
 platform::FontDescription Font::Description(const Scale& scale) const {
-  platform::FontDescription description{name, scale.Of(height), charset, bold};
-  if (scale.IsDesign()) return description;
-  // Bitmap faces come in a few cell sizes only ("MS Sans Serif" 13, 16 and
-  // 20 pixels, "Fixedsys" 15): at other scales a scalable face of the same
-  // look, present on every Windows 10 and 11 and in Wine's own fonts, or
-  // with a fallback of the same kind there.
-  struct Substitute {
-    const char* bitmap_face;
-    const char* scalable_face;
-    bool fixed_pitch;
-  };
-  static constexpr Substitute kSubstitutes[] = {
-      // Tahoma drew the system's dialogs after MS Sans Serif, in its spirit;
-      // Wine ships a metric-compatible Tahoma, so tests see what users see.
-      {"MS Sans Serif", "Tahoma", false},
-      // A plain sans-serif monospace like Fixedsys. NOTE: Wine has no Lucida
-      // Console; the fixed pitch makes it fall back to another sans-serif
-      // monospace (DejaVu Sans Mono) rather than to a proportional face.
-      {"Fixedsys", "Lucida Console", true},
-  };
-  for (const Substitute& s : kSubstitutes) {
-    if (name == s.bitmap_face) {
-      description.face = s.scalable_face;
-      description.fixed_pitch = s.fixed_pitch;
-    }
-  }
-  return description;
+  return {role, scale.Of(height), scale.IsDesign()};
 }
 
 platform::Surface& Canvas::Surface() {
@@ -78,6 +52,10 @@ void Canvas::TextRect(const base::Rect& box, std::string_view text, const Font& 
                       platform::HAlign h, platform::VAlign v) {
   if (text.empty()) return;
   Surface().DrawText(box, text, font.Description(scale_), ResolveColor(font.color), h, v);
+}
+
+void Canvas::Symbol(const base::Rect& box, platform::TitleSymbol symbol, const Font& font) {
+  Surface().DrawSymbol(box, symbol, font.Description(scale_), ResolveColor(font.color));
 }
 
 bool ScreenCanBeRead() { return Os().CanReadScreen(); }

@@ -41,18 +41,16 @@ base::ColorRef ResolveColor(Color color);
 // The colour as a 32-bit buffer pixel, opaque.
 base::Argb ArgbOf(Color color);
 
-// A font of the layout: its height is in pixels of a 96-DPI screen. What a
-// Font is made with by default is the framework's default font: "MS Sans
-// Serif" at 8 points (11 pixels on a 96-DPI screen) in the window-text colour.
+// A font of the layout: its face by its role, its height in pixels of a
+// 96-DPI screen. What a Font is made with by default is the framework's
+// default font: the body face at 8 points (11 pixels on a 96-DPI screen) in
+// the window-text colour.
 struct Font {
-  std::string name = "MS Sans Serif";
+  platform::FaceRole role = platform::FaceRole::kBody;
   int height = -11;  // negative: character height in pixels
-  platform::Charset charset = platform::Charset::kDefault;
   Color color = kWindowText;
-  bool bold = false;
 
-  // The font as the system draws it at `scale`: the height scaled and, where
-  // the face is a bitmap face without that size, a scalable face of its look.
+  // The font as the system draws it at `scale`: the height scaled.
   platform::FontDescription Description(const Scale& scale = Scale()) const;
   friend bool operator==(const Font&, const Font&) = default;
 };
@@ -83,6 +81,10 @@ class Canvas {
   // Text in `box`, clipped to it, with the font at this canvas's scale.
   void TextRect(const base::Rect& box, std::string_view text, const Font& font, platform::HAlign h,
                 platform::VAlign v);
+
+  // A title button's pictogram centred in `box`, clipped to it, with the
+  // font at this canvas's scale.
+  void Symbol(const base::Rect& box, platform::TitleSymbol symbol, const Font& font);
 
   platform::Surface& Surface();
 

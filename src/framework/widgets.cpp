@@ -66,8 +66,13 @@ void FlatButton::Paint(Canvas& canvas) {
     canvas.Surface().FillChecker(r.Inflate(-line), ResolveColor(kButtonFace),
                                  ResolveColor(kButtonHighlight));
   }
-  canvas.TextRect(sunken ? r.Offset(line, line) : r, Caption(), EffectiveFont(),
-                  platform::HAlign::kCenter, platform::VAlign::kCenter);
+  const base::Rect face = sunken ? r.Offset(line, line) : r;
+  if (symbol) {
+    canvas.Symbol(face, *symbol, EffectiveFont());
+  } else {
+    canvas.TextRect(face, Caption(), EffectiveFont(), platform::HAlign::kCenter,
+                    platform::VAlign::kCenter);
+  }
 }
 
 void FlatButton::MouseEnter() {

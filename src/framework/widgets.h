@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "framework/control.h"
 
@@ -63,6 +64,8 @@ class FlatButton : public Control {
   using Control::Control;
   bool flat = false;
   bool toggle = false;
+  // A title button shows this pictogram in place of its caption.
+  std::optional<platform::TitleSymbol> symbol;
   bool Down() const { return down_; }
   void Paint(Canvas& canvas) override;
   void MouseEnter() override;

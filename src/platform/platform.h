@@ -54,20 +54,30 @@ struct MouseEvent {
   bool left_held = false;
 };
 
-enum class Charset : std::uint8_t { kAnsi, kDefault, kSymbol };
+// The faces the program draws with, by their role; each backend maps them
+// to faces of its system.
+enum class FaceRole : std::uint8_t {
+  kBody,    // the window's own text: the readouts and the prompt
+  kTitle,   // the title row's name: the body face in bold
+  kHex,     // the hex readout: a plain monospace face
+  kSymbol,  // the title buttons' pictograms (Surface::DrawSymbol)
+  kMessage  // message boxes and hints, where the backend draws them itself
+};
 
-// A font as the surfaces realise it. A negative height is the character
-// height in pixels, a positive one the cell height.
+// A font as the surfaces realise it: the face by its role, and the height in
+// pixels (negative: the character height; positive: the cell height).
 struct FontDescription {
-  std::string face;
+  FaceRole role = FaceRole::kBody;
   int height = -11;
-  Charset charset = Charset::kDefault;
-  bool bold = false;
-  // Asks for a fixed-pitch face: where the face is missing, the system then
-  // falls back to a monospace one.
-  bool fixed_pitch = false;
+  // Drawn at the layout's own scale (96 DPI), where a system may keep the
+  // bitmap faces the layout was made with; those come in a few sizes only,
+  // so elsewhere it takes scalable faces of their look.
+  bool layout_scale = true;
   friend bool operator==(const FontDescription&, const FontDescription&) = default;
 };
+
+// The pictograms of the title buttons.
+enum class TitleSymbol : std::uint8_t { kClose, kAbout, kMinimize, kTopmost };
 
 enum class HAlign : std::uint8_t { kLeft, kCenter, kRight };
 enum class VAlign : std::uint8_t { kTop, kCenter };
@@ -87,6 +97,10 @@ class Surface {
   // transparent background, unclipped.
   virtual void TextOut(Point at, std::string_view text, const FontDescription& font,
                        ColorRef color) = 0;
+  // A title button's pictogram in the symbol face at `font`'s height,
+  // centred in `box` and clipped to it, on a transparent background.
+  virtual void DrawSymbol(const Rect& box, TitleSymbol symbol, const FontDescription& font,
+                          ColorRef color) = 0;
   // Stretched copy (nearest pixel) of src_rect of `src` onto dst_rect,
   // clipped to this surface. Parts of src_rect that `src` cannot supply
   // (outside every monitor, for the screen) arrive black.

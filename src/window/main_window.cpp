@@ -11,16 +11,11 @@ using namespace framework;
 
 namespace {
 
-// The form's font is the default one; the title's is the default font in
-// bold, in the caption text's colour.
-Font TitleFont() {
-  Font font;
-  font.color = kCaptionText;
-  font.bold = true;
-  return font;
-}
-Font HexFont() { return {"Fixedsys", -12, platform::Charset::kAnsi, kWindowText}; }
-Font SymbolFont() { return {"Marlett", -9, platform::Charset::kSymbol, kWindowText}; }
+// The form's font is the default one, the body face; the title's is the
+// title face in the caption text's colour.
+Font TitleFont() { return {platform::FaceRole::kTitle, -11, kCaptionText}; }
+Font HexFont() { return {platform::FaceRole::kHex, -12, kWindowText}; }
+Font SymbolFont() { return {platform::FaceRole::kSymbol, -9, kWindowText}; }
 
 void WithHint(Control* control, const char* hint) {
   control->hint = hint;
@@ -129,20 +124,20 @@ MainWindow::MainWindow() : Form("main_window") {
     FlatButton*& field;
     const char* name;
     int left;
-    const char* caption;
+    platform::TitleSymbol symbol;
     const char* hint;
   };
   const TitleButton buttons[] = {
-      {close_button, "close_button", 55, "r", "Close"},
-      {about_button, "about_button", 1, "s", "About"},
-      {minimize_button, "minimize_button", 37, "0", "Minimize"},
-      {topmost_button, "topmost_button", 19, "n", "Stay Topmost"},
+      {close_button, "close_button", 55, platform::TitleSymbol::kClose, "Close"},
+      {about_button, "about_button", 1, platform::TitleSymbol::kAbout, "About"},
+      {minimize_button, "minimize_button", 37, platform::TitleSymbol::kMinimize, "Minimize"},
+      {topmost_button, "topmost_button", 19, platform::TitleSymbol::kTopmost, "Stay Topmost"},
   };
   for (const TitleButton& b : buttons) {
     b.field = Make<FlatButton>(b.name, title_buttons);
     b.field->SetBounds(b.left, 1, 18, 17);
     b.field->flat = true;
-    b.field->SetCaption(b.caption);
+    b.field->symbol = b.symbol;
     b.field->SetFont(SymbolFont());
     WithHint(b.field, b.hint);
   }

@@ -136,7 +136,7 @@ constexpr Rect kTextBox{20, 10, 100, 50};
 TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
   using platform::HAlign;
   using platform::VAlign;
-  const platform::FontDescription font{"MS Sans Serif", -11, platform::Charset::kDefault, false};
+  const platform::FontDescription font{platform::FaceRole::kBody, -11};
   constexpr int kW = 120;
   constexpr int kH = 60;
   struct Case {
@@ -173,7 +173,7 @@ TEST_F(SurfaceContract, TextStaysInItsBoxAndFollowsItsAlignment) {
 }
 
 TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
-  const platform::FontDescription font{"MS Sans Serif", -11, platform::Charset::kDefault, true};
+  const platform::FontDescription font{platform::FaceRole::kTitle, -11};
   const auto surface = platform().CreatePixelBuffer(80, 40);
   surface->FillRect({0, 0, 80, 40}, kWhite);
   surface->TextOut({30, 12}, "Hi", font, 0);
@@ -183,6 +183,40 @@ TEST_F(SurfaceContract, TextOutStartsAtItsPoint) {
   EXPECT_LE(ink.left, 32);
   EXPECT_GE(ink.top, 12);
   EXPECT_LE(ink.bottom, 12 + 16);
+}
+
+// Each title button's pictogram leaves ink, all of it in the box it is
+// centred in, and a box too small for it clips it. (Smoothed, a small
+// pictogram may have no pixel as dark as text: any pixel but white counts.)
+TEST_F(SurfaceContract, TitleSymbolsStayInTheirBox) {
+  using platform::TitleSymbol;
+  const platform::FontDescription font{platform::FaceRole::kSymbol, -9};
+  constexpr int kW = 80;
+  constexpr int kH = 40;
+  const Rect box{30, 10, 48, 27};
+  const Rect small{34, 14, 38, 18};
+  for (const TitleSymbol symbol :
+       {TitleSymbol::kClose, TitleSymbol::kAbout, TitleSymbol::kMinimize, TitleSymbol::kTopmost}) {
+    SCOPED_TRACE("symbol " + std::to_string(static_cast<int>(symbol)));
+    for (const Rect& r : {box, small}) {
+      const auto surface = platform().CreatePixelBuffer(kW, kH);
+      surface->FillRect({0, 0, kW, kH}, kWhite);
+      surface->DrawSymbol(r, symbol, font, 0);
+      int inked = 0;
+      int outside = 0;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          if (surface->GetPixel({x, y}) == kWhite) continue;
+          ++inked;
+          if (!r.Contains({x, y})) ++outside;
+        }
+      }
+      if (r == box) {
+        EXPECT_GT(inked, 0) << "no ink";
+      }
+      EXPECT_EQ(outside, 0) << "ink outside the box";
+    }
+  }
 }
 
 }  // namespace

@@ -176,23 +176,27 @@ TEST_F(TintovaTest, HintsShowOnExactlySevenControls) {
 }
 
 TEST_F(TintovaTest, FontsFollowTheLayout) {
-  const Font form_font{"MS Sans Serif", -11, platform::Charset::kDefault, kWindowText};
+  using platform::FaceRole;
+  const Font form_font{FaceRole::kBody, -11, kWindowText};
   EXPECT_EQ(form().EffectiveFont(), form_font);
   for (const char* inherits :
        {"magnifier_frame", "readout_panel", "body", "title_buttons", "decimal_label"}) {
     EXPECT_EQ(FindControl(&form(), inherits)->EffectiveFont(), form_font) << inherits;
   }
-  EXPECT_EQ(form().title_label->EffectiveFont(),
-            (Font{"MS Sans Serif", -11, platform::Charset::kDefault, kCaptionText, true}));
-  EXPECT_EQ(form().hex_button->EffectiveFont(),
-            (Font{"Fixedsys", -12, platform::Charset::kAnsi, kWindowText}));
+  EXPECT_EQ(form().title_label->EffectiveFont(), (Font{FaceRole::kTitle, -11, kCaptionText}));
+  EXPECT_EQ(form().hex_button->EffectiveFont(), (Font{FaceRole::kHex, -12, kWindowText}));
   for (Control* button : form().title_buttons->Controls()) {
-    EXPECT_EQ(button->EffectiveFont(),
-              (Font{"Marlett", -9, platform::Charset::kSymbol, kWindowText}));
+    EXPECT_EQ(button->EffectiveFont(), (Font{FaceRole::kSymbol, -9, kWindowText}));
   }
+  // Each title button shows the pictogram of what it does.
+  using platform::TitleSymbol;
+  EXPECT_EQ(form().close_button->symbol, TitleSymbol::kClose);
+  EXPECT_EQ(form().about_button->symbol, TitleSymbol::kAbout);
+  EXPECT_EQ(form().minimize_button->symbol, TitleSymbol::kMinimize);
+  EXPECT_EQ(form().topmost_button->symbol, TitleSymbol::kTopmost);
+  EXPECT_FALSE(form().hex_button->symbol);
   // The magnifier's buffer draws in the framework's default font: 8 points.
-  EXPECT_EQ(form().magnifier->Buffer().font.name, "MS Sans Serif");
-  EXPECT_EQ(form().magnifier->Buffer().font.height, -11);
+  EXPECT_EQ(form().magnifier->Buffer().font, form_font);
 }
 
 TEST_F(TintovaTest, CreateRunsItsStepsInOrderBeforeTheFirstShowing) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/win32_faces.h"
 #include "tintova_fixture.h"
 
 namespace tintova_test {
@@ -97,29 +98,39 @@ TEST_P(ScaledTintovaTest, MagnifierViewIsFourTimesTheSquareInAnEvenFrame) {
   EXPECT_TRUE(frame.Intersect(InWindow(form().swatch)).Empty());
 }
 
+// The Windows program's faces: at 96 DPI the layout's own, elsewhere the
+// bitmap faces give way to scalable faces of their look.
 TEST_P(ScaledTintovaTest, FontsScaleAndBitmapFacesGiveWayToScalableOnes) {
   const int dpi = Dpi();
   const Scale scale(dpi);
   const bool design = dpi == 96;
+  using platform::win32::FaceCharset;
   const struct {
     const Control* control;
     std::string face;
     int height;
+    FaceCharset charset;
+    bool bold;
     bool fixed_pitch;
   } fonts[] = {
-      {form().decimal_label, design ? "MS Sans Serif" : "Tahoma", -At(dpi, 11), false},
-      {form().title_label, design ? "MS Sans Serif" : "Tahoma", -At(dpi, 11), false},
-      {form().hex_button, design ? "Fixedsys" : "Lucida Console", -At(dpi, 12), !design},
-      {form().close_button, "Marlett", -At(dpi, 9), false},
+      {form().decimal_label, design ? "MS Sans Serif" : "Tahoma", -At(dpi, 11),
+       FaceCharset::kDefault, false, false},
+      {form().title_label, design ? "MS Sans Serif" : "Tahoma", -At(dpi, 11), FaceCharset::kDefault,
+       true, false},
+      {form().hex_button, design ? "Fixedsys" : "Lucida Console", -At(dpi, 12), FaceCharset::kAnsi,
+       false, !design},
+      {form().close_button, "Marlett", -At(dpi, 9), FaceCharset::kSymbol, false, false},
   };
   for (const auto& f : fonts) {
     SCOPED_TRACE(f.control->Name());
     const platform::FontDescription d = f.control->EffectiveFont().Description(scale);
-    EXPECT_EQ(d.face, f.face);
+    const platform::win32::WindowsFace face = platform::win32::FaceFor(d);
+    EXPECT_EQ(face.name, f.face);
     EXPECT_EQ(d.height, f.height);
-    EXPECT_EQ(d.fixed_pitch, f.fixed_pitch);
+    EXPECT_EQ(face.charset, f.charset);
+    EXPECT_EQ(face.bold, f.bold);
+    EXPECT_EQ(face.fixed_pitch, f.fixed_pitch);
   }
-  EXPECT_TRUE(form().title_label->EffectiveFont().Description(scale).bold);
 }
 
 TEST_P(ScaledTintovaTest, PromptStartsAtItsScaledPlace) {

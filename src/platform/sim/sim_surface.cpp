@@ -107,6 +107,11 @@ void MemorySurface::DrawText(const Rect& box, std::string_view text, const FontD
   DrawGlyphs({x, y}, text, font, color, box);
 }
 
+void MemorySurface::DrawSymbol(const Rect& box, TitleSymbol /*symbol*/, const FontDescription& font,
+                               ColorRef color) {
+  DrawText(box, "#", font, color, HAlign::kCenter, VAlign::kCenter);
+}
+
 void MemorySurface::TextOut(Point at, std::string_view text, const FontDescription& font,
                             ColorRef color) {
   DrawGlyphs(at, text, font, color, {0, 0, width_, height_});

@@ -31,6 +31,9 @@ class MemorySurface : public Surface {
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
   void DrawText(const Rect& box, std::string_view text, const FontDescription& font, ColorRef color,
                 HAlign h, VAlign v) override;
+  // A pictogram is one character's box.
+  void DrawSymbol(const Rect& box, TitleSymbol symbol, const FontDescription& font,
+                  ColorRef color) override;
   void TextOut(Point at, std::string_view text, const FontDescription& font,
                ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;

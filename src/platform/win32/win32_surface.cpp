@@ -3,17 +3,18 @@
 #include <cstdint>
 
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_faces.h"
 
 namespace platform::win32 {
 namespace {
 
-DWORD CharsetOf(Charset charset) {
+DWORD CharsetOf(FaceCharset charset) {
   switch (charset) {
-    case Charset::kAnsi:
+    case FaceCharset::kAnsi:
       return ANSI_CHARSET;
-    case Charset::kSymbol:
+    case FaceCharset::kSymbol:
       return SYMBOL_CHARSET;
-    case Charset::kDefault:
+    case FaceCharset::kDefault:
       break;
   }
   return DEFAULT_CHARSET;
@@ -60,10 +61,11 @@ HFONT FontCache::Get(const FontDescription& description) {
   for (const auto& [known, font] : fonts_) {
     if (known == description) return font.Get();
   }
+  const WindowsFace face = FaceFor(description);
   UniqueFont font(::CreateFontA(
-      description.height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-      CharsetOf(description.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-      description.fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH, description.face.c_str()));
+      description.height, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+      CharsetOf(face.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+      face.fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH, face.name));
   if (!font) return nullptr;
   fonts_.emplace_back(description, std::move(font));
   return fonts_.back().second.Get();
@@ -91,6 +93,12 @@ void DcSurface::DrawText(const Rect& box, std::string_view text, const FontDescr
   RECT rc = ToSystem(box);
   ::DrawTextA(dc_, text.data(), static_cast<int>(text.size()), &rc,
               DT_SINGLELINE | DT_NOPREFIX | AlignmentFlags(h, v));
+}
+
+void DcSurface::DrawSymbol(const Rect& box, TitleSymbol symbol, const FontDescription& font,
+                           ColorRef color) {
+  const char letter = SymbolLetter(symbol);
+  DrawText(box, {&letter, 1}, font, color, HAlign::kCenter, VAlign::kCenter);
 }
 
 void DcSurface::TextOut(Point at, std::string_view text, const FontDescription& font,

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_surface.h"
+#include "platform/linux/linux_text.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_damage.h"
@@ -20,12 +22,14 @@
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_handles.h"
 #include "platform/x11/x11_screen.h"
-#include "platform/x11/x11_surface.h"
-#include "platform/x11/x11_text.h"
 #include "platform/x11/x11_tooltip.h"
 #include "platform/x11/x11_window_manager.h"
 
 namespace platform::x11 {
+
+using linux_desktop::PixelSurface;
+using linux_desktop::SystemColorValue;
+using linux_desktop::TextRenderer;
 
 class X11Platform;
 

@@ -1,5 +1,5 @@
-// The message box: a small modal dialog window with the text, an icon where
-// one is asked for, and one OK button that Enter and Esc press too. While it
+// The message box: a small modal dialog window that shows the box's picture
+// (linux_message_box.h), whose OK button Enter and Esc press too. While it
 // is up, the program's other windows take no input.
 #pragma once
 
@@ -7,11 +7,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/linux/linux_message_box.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_handles.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 
@@ -35,8 +34,6 @@ class MessageBox {
   void Raise();
 
  private:
-  void Layout();
-  void Paint();
   void Show(const Rect& area);
   void SetPressed(bool pressed);
   // Once the box shows: moves it into the middle of its monitor, if the
@@ -45,15 +42,9 @@ class MessageBox {
 
   X11Platform& platform_;
   X11Window* owner_;
-  std::vector<std::string> lines_;
   std::string caption_;
-  BoxIcon icon_;
   int dpi_;
   Size size_;
-  Rect icon_area_;
-  Rect text_area_;
-  Rect button_;
-  int line_height_ = 0;
   bool pressed_ = false;      // the OK button shows pushed
   bool button_held_ = false;  // a press on the button is not yet released
   bool done_ = false;
@@ -61,7 +52,7 @@ class MessageBox {
   Point centre_;
   bool placed_ = false;  // shown, and put in its place
   UniqueWindow window_;
-  PixelSurface picture_;
+  linux_desktop::MessageBoxPicture picture_;
 };
 
 }  // namespace platform::x11

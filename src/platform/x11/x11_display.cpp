@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 namespace platform::x11 {
 namespace {
@@ -88,7 +88,7 @@ int RecordError(Display* display, XErrorEvent* event) {
 // The text in ISO 8859-1 (STRING), '?' for characters it lacks.
 std::string ToLatin1(std::string_view utf8) {
   std::string latin1;
-  for (const char32_t c : DecodeText(utf8)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+  for (const char32_t c : linux_desktop::DecodeText(utf8)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
   return latin1;
 }
 

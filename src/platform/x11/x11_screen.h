@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_surface.h"
 #include "platform/platform.h"
 #include "platform/pooled.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 
@@ -76,7 +76,7 @@ class Screen {
 
 // The whole screen as a surface: reads only, drawing on it is lost. A drag
 // takes one at every sample: they come from slots of their own.
-class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
+class ScreenSurface final : public linux_desktop::ReadableSurface, public Pooled<ScreenSurface, 4> {
  public:
   explicit ScreenSurface(Screen& screen) : screen_(screen) {}
 
@@ -84,6 +84,7 @@ class ScreenSurface final : public X11Surface, public Pooled<ScreenSurface, 4> {
   void FillChecker(const Rect&, ColorRef, ColorRef) override {}
   void DrawText(const Rect&, std::string_view, const FontDescription&, ColorRef, HAlign,
                 VAlign) override {}
+  void DrawSymbol(const Rect&, TitleSymbol, const FontDescription&, ColorRef) override {}
   void TextOut(Point, std::string_view, const FontDescription&, ColorRef) override {}
   void StretchCopy(const Rect&, const Surface&, const Rect&) override {}
   ColorRef GetPixel(Point p) const override { return screen_.Pixel(p); }

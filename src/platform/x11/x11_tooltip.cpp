@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/scale.h"
+#include "platform/linux/linux_tooltip.h"
 #include "platform/x11/x11_backend.h"
 
 namespace platform::x11 {
@@ -14,14 +15,8 @@ constexpr int kInitialDelayMs = 500;
 constexpr int kReshowDelayMs = 100;
 constexpr int kAutoPopMs = 5000;
 
-// The tooltip colours Windows shows by default.
-constexpr ColorRef kInfoBackground = base::Rgb(0xFF, 0xFF, 0xE1);
-constexpr ColorRef kInfoText = base::Rgb(0, 0, 0);
-
-// Layout units at 96 DPI: the text's margin inside the frame, and how far
-// below the pointer's hotspot the tip stands (clear of the arrow).
-constexpr int kMarginX = 4;
-constexpr int kMarginY = 2;
+// How far below the pointer's hotspot the tip stands (clear of the arrow),
+// in layout units at 96 DPI.
 constexpr int kBelowPointer = 20;
 
 }  // namespace
@@ -104,11 +99,8 @@ void Tooltips::Show() {
   const std::string& text = window_->hints()[static_cast<std::size_t>(hint_)].text;
   if (text.empty()) return;
   const base::Scale scale(window_->Dpi());
-  const FontDescription font{"Tahoma", -scale.Of(11)};
-  const Size extent = platform_.text().Extent(text, font);
+  const Size size = linux_desktop::DrawTooltip(picture_, platform_.text(), text, window_->Dpi());
   const int line = scale.Line();
-  const Size size{extent.width + 2 * (scale.Of(kMarginX) + line),
-                  extent.height + 2 * (scale.Of(kMarginY) + line)};
 
   // Below the pointer, kept on its monitor.
   const Point pointer = window_->ClientToScreen(pointer_);
@@ -135,11 +127,6 @@ void Tooltips::Show() {
     x.SetCardinals(tip_.Get(), x.atoms().net_wm_window_type, XA_ATOM,
                    {static_cast<long>(x.atoms().net_wm_window_type_tooltip)});
   }
-  picture_.Resize(size.width, size.height);
-  picture_.FillRect({0, 0, size.width, size.height}, kInfoText);
-  picture_.FillRect({line, line, size.width - line, size.height - line}, kInfoBackground);
-  picture_.TextOut({line + scale.Of(kMarginX), line + scale.Of(kMarginY)}, text, font, kInfoText);
-
   const Point root = platform_.screen().ToRoot(at);
   XMoveResizeWindow(d, tip_.Get(), root.x, root.y, static_cast<unsigned>(size.width),
                     static_cast<unsigned>(size.height));

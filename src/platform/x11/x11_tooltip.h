@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "platform/linux/linux_surface.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_handles.h"
-#include "platform/x11/x11_surface.h"
 
 namespace platform::x11 {
 
@@ -45,7 +45,7 @@ class Tooltips {
   int timer_ = 0;
   bool shown_ = false;
   UniqueWindow tip_;
-  PixelSurface picture_;
+  linux_desktop::PixelSurface picture_;
 };
 
 }  // namespace platform::x11

@@ -3,7 +3,7 @@
 // compare the native program's window against its own palette through the same table.
 #include <cstdio>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 int main() {
   using platform::SystemColor;
@@ -17,7 +17,7 @@ int main() {
       {19, SystemColor::kInactiveCaptionText}, {20, SystemColor::kButtonHighlight},
   };
   for (const auto& c : kColors) {
-    const platform::ColorRef value = platform::x11::SystemColorValue(c.color);
+    const platform::ColorRef value = platform::linux_desktop::SystemColorValue(c.color);
     std::printf("%d %02X%02X%02X\n", c.index, base::RedOf(value), base::GreenOf(value),
                 base::BlueOf(value));
   }

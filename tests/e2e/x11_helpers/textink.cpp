@@ -8,27 +8,46 @@
 //
 //   textink FACE HEIGHT BOLD(0|1) FIXED_PITCH(0|1) CHARSET TEXT [BACKGROUND TEXT_COLOUR]
 //
-// CHARSET as Windows numbers it: 0 ANSI, 1 default, 2 symbol.
+// CHARSET as Windows numbers it: 0 ANSI, 1 default, 2 symbol. The native build asks for faces by
+// role: the Windows face names the tests give stand for the roles that the Windows build draws
+// with them (a symbol font's letter for the title-button pictogram it draws).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 namespace {
 
-platform::Charset CharsetOf(int windows_charset) {
-  switch (windows_charset) {
-    case 0:
-      return platform::Charset::kAnsi;
-    case 2:
-      return platform::Charset::kSymbol;
-    default:
-      return platform::Charset::kDefault;
-  }
+// The role of a face the Windows build draws with, and whether the face is the layout's own
+// (96 DPI) or a scalable one of its look.
+struct RoleOf {
+  const char* face;
+  bool bold;
+  platform::FaceRole role;
+  bool layout_scale;
+};
+constexpr RoleOf kRoles[] = {
+    {"MS Sans Serif", false, platform::FaceRole::kBody, true},
+    {"MS Sans Serif", true, platform::FaceRole::kTitle, true},
+    {"Tahoma", false, platform::FaceRole::kBody, false},
+    {"Tahoma", true, platform::FaceRole::kTitle, false},
+    {"Fixedsys", false, platform::FaceRole::kHex, true},
+    {"Lucida Console", false, platform::FaceRole::kHex, false},
+    {"Marlett", false, platform::FaceRole::kSymbol, false},
+};
+
+std::optional<platform::TitleSymbol> SymbolOf(const std::string& letter) {
+  if (letter == "r") return platform::TitleSymbol::kClose;
+  if (letter == "s") return platform::TitleSymbol::kAbout;
+  if (letter == "0") return platform::TitleSymbol::kMinimize;
+  if (letter == "n") return platform::TitleSymbol::kTopmost;
+  return std::nullopt;
 }
 
 platform::ColorRef ColourOf(const char* rrggbb) {
@@ -48,18 +67,29 @@ int main(int argc, char** argv) {
   const bool image = argc == 9;
   const platform::ColorRef background = image ? ColourOf(argv[7]) : base::Rgb(255, 255, 255);
   const platform::ColorRef ink = image ? ColourOf(argv[8]) : base::Rgb(0, 0, 0);
-  platform::FontDescription font;
-  font.face = argv[1];
-  font.height = std::atoi(argv[2]);
-  font.bold = std::atoi(argv[3]) != 0;
-  font.fixed_pitch = std::atoi(argv[4]) != 0;
-  font.charset = CharsetOf(std::atoi(argv[5]));
+  const std::string face = argv[1];
+  const bool bold = std::atoi(argv[3]) != 0;
+  const auto* role = std::find_if(std::begin(kRoles), std::end(kRoles), [&](const RoleOf& r) {
+    return face == r.face && bold == r.bold;
+  });
+  if (role == std::end(kRoles)) {
+    std::fprintf(stderr, "textink: no role draws with \"%s\"%s\n", argv[1], bold ? " bold" : "");
+    return 2;
+  }
+  const platform::FontDescription font{role->role, std::atoi(argv[2]), role->layout_scale};
   const std::string text = argv[6];
 
   constexpr int kSide = 400;
   std::vector<std::uint32_t> pixels(kSide * kSide, base::ToArgb(background));
-  platform::x11::TextRenderer renderer;
-  renderer.Draw({pixels.data(), kSide, kSide}, {0, 0, kSide, kSide}, {0, 0}, text, font, ink);
+  using platform::linux_desktop::TextRenderer;
+  TextRenderer renderer;
+  const platform::linux_desktop::PixelView view{pixels.data(), kSide, kSide};
+  const auto symbol = SymbolOf(text);
+  if (font.role == platform::FaceRole::kSymbol && symbol) {
+    TextRenderer::DrawSymbol(view, {0, 0, kSide, kSide}, {0, 0}, *symbol, font, ink);
+  } else {
+    renderer.Draw(view, {0, 0, kSide, kSide}, {0, 0}, text, font, ink);
+  }
 
   const auto rgb = [&](int x, int y) { return pixels[y * kSide + x] & 0xFFFFFFu; };
   const std::uint32_t blank = base::ToArgb(background) & 0xFFFFFFu;

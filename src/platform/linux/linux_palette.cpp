@@ -1,9 +1,9 @@
 // The system colours of the X11 backend: the defaults that the Windows build
 // shows when it runs on Linux (Wine's "Light" scheme, as GetSysColor reports
 // it in a fresh prefix), so that both builds look alike.
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 ColorRef SystemColorValue(SystemColor which) {
   switch (which) {
@@ -27,4 +27,4 @@ ColorRef SystemColorValue(SystemColor which) {
   return 0;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -1,8 +1,8 @@
-#include "platform/x11/x11_surface.h"
+#include "platform/linux/linux_surface.h"
 
 #include <algorithm>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 PixelSurface::PixelSurface(TextRenderer& text, int width, int height) : text_(text) {
   Resize(width, height);
@@ -56,6 +56,15 @@ void PixelSurface::DrawText(const Rect& box, std::string_view text, const FontDe
   text_.Draw(View(), clip, at, text, font, color);
 }
 
+void PixelSurface::DrawSymbol(const Rect& box, TitleSymbol symbol, const FontDescription& font,
+                              ColorRef color) {
+  const Rect clip = box.Intersect(clip_);
+  if (clip.Empty()) return;
+  const int side = TextRenderer::SymbolSide(font);
+  const Point at{box.left + (box.Width() - side) / 2, box.top + (box.Height() - side) / 2};
+  TextRenderer::DrawSymbol(View(), clip, at, symbol, font, color);
+}
+
 void PixelSurface::TextOut(Point at, std::string_view text, const FontDescription& font,
                            ColorRef color) {
   if (clip_.Empty() || text.empty()) return;
@@ -68,7 +77,7 @@ void PixelSurface::StretchCopy(const Rect& dst_rect, const Surface& src, const R
   if (clip.Empty()) return;
   // Read first: a copy of a surface onto itself reads what was there.
   std::vector<std::uint32_t>& source = source_;
-  if (!static_cast<const X11Surface&>(src).ReadArea(src_rect, source)) return;
+  if (!static_cast<const ReadableSurface&>(src).ReadArea(src_rect, source)) return;
   const long src_w = src_rect.Width();
   const long src_h = src_rect.Height();
   for (int y = clip.top; y < clip.bottom; ++y) {
@@ -98,4 +107,4 @@ bool PixelSurface::ReadArea(const Rect& area, std::vector<std::uint32_t>& out) c
   return true;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -1,11 +1,11 @@
-#include "platform/x11/x11_symbols.h"
+#include "platform/linux/linux_symbols.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 namespace {
 
 // The pictograms' proportions, in fractions of the em square, as the symbol
@@ -188,25 +188,23 @@ void DrawQuestionMark(Cell& cell) {
 
 int SymbolCellSide(int font_height) { return std::max(1, std::abs(font_height)); }
 
-GlyphImage SymbolGlyph(char c, int side) {
+GlyphImage SymbolGlyph(TitleSymbol symbol, int side) {
   Cell cell(std::max(1, side));
-  switch (c) {
-    case 'r':
+  switch (symbol) {
+    case TitleSymbol::kClose:
       DrawCross(cell);
       break;
-    case 's':
+    case TitleSymbol::kAbout:
       DrawQuestionMark(cell);
       break;
-    case '0':
+    case TitleSymbol::kMinimize:
       DrawBar(cell);
       break;
-    case 'n':
+    case TitleSymbol::kTopmost:
       DrawBullet(cell);
-      break;
-    default:
       break;
   }
   return cell.Glyph();
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

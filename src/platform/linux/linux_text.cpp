@@ -1,7 +1,8 @@
-// Text of the X11 backend: the Windows build's faces opened from Wine's font
-// files, other faces found through fontconfig, glyphs rendered by FreeType
-// into coverage and blended into 32-bit pixels in memory.
-#include "platform/x11/x11_text.h"
+// Text of the Linux backends: the Windows build's faces opened from Wine's
+// font files, or found through fontconfig where those are missing, glyphs
+// rendered by FreeType into coverage and blended into 32-bit pixels in
+// memory.
+#include "platform/linux/linux_text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -11,8 +12,6 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_WINFONTS_H
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,39 +20,46 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "platform/x11/x11_symbols.h"
+#include "platform/linux/linux_symbols.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 namespace {
 
-// The faces that the Windows build draws with under Wine, in Wine's own
-// fonts (Debian's fonts-wine): "MS Sans Serif" with its 13, 16 and 20-pixel
-// cells, Tahoma and Tahoma Bold, Fixedsys. They are opened straight from
-// their files: fontconfig does not index that folder, and reading its
-// configuration would cost more than the rest of the start (docs/decisions.md).
-// Any other face, or these where the files are missing, fontconfig finds.
-struct WindowsFace {
+// The face of each role: the one that the Windows build draws it with under
+// Wine, in Wine's own fonts (Debian's fonts-wine): "MS Sans Serif" with its
+// 13, 16 and 20-pixel cells, Tahoma and Tahoma Bold, Fixedsys. They are
+// opened straight from their files: fontconfig does not index that folder,
+// and reading its configuration would cost more than the rest of the start
+// (docs/decisions.md). Where a file is missing, fontconfig finds the family,
+// or a monospace face for the hex face.
+struct RoleFace {
   const char* family;
+  const char* file;  // in Wine's font folder; null: fontconfig's match
   bool bold;
-  bool fixed_pitch;
-  const char* file;
-};
-constexpr WindowsFace kWindowsFaces[] = {
-    {"MS Sans Serif", false, false, "/usr/share/wine/fonts/sserife.fon"},
-    {"Tahoma", false, false, "/usr/share/wine/fonts/tahoma.ttf"},
-    {"Tahoma", true, false, "/usr/share/wine/fonts/tahomabd.ttf"},
-    {"Fixedsys", false, true, "/usr/share/wine/fonts/vgafix.fon"},
+  bool file_bold;  // the file's face is bold itself; else it is made bold
+  bool monospace;
 };
 
-const WindowsFace* FindWindowsFace(const std::string& family, bool bold) {
-  const WindowsFace* found = nullptr;
-  for (const WindowsFace& face : kWindowsFaces) {
-    if (strcasecmp(face.family, family.c_str()) != 0) continue;
-    if (found == nullptr || face.bold == bold) found = &face;
+RoleFace FaceOf(const FontDescription& font) {
+  const bool layout = font.layout_scale;
+  switch (font.role) {
+    case FaceRole::kBody:
+      if (layout) return {"MS Sans Serif", "sserife.fon", false, false, false};
+      return {"Tahoma", "tahoma.ttf", false, false, false};
+    case FaceRole::kTitle:
+      if (layout) return {"MS Sans Serif", "sserife.fon", true, false, false};
+      return {"Tahoma", "tahomabd.ttf", true, true, false};
+    case FaceRole::kHex:
+      if (layout) return {"Fixedsys", "vgafix.fon", false, false, true};
+      return {"Lucida Console", nullptr, false, false, true};
+    case FaceRole::kSymbol:
+    case FaceRole::kMessage:
+      break;
   }
-  return found;
+  return {"Tahoma", "tahoma.ttf", false, false, false};
 }
 
 struct LibraryDeleter {
@@ -141,36 +147,31 @@ struct Match {
   bool embolden = false;
 };
 
-// The Windows face of that name, in the weight asked for where there is
-// one, else to be made bold; drawn smoothed and hinted.
-std::optional<Match> WindowsFaceMatch(const FontDescription& font) {
-  const WindowsFace* found = FindWindowsFace(font.face, font.bold);
-  if (found == nullptr) return std::nullopt;
+// The role's face from Wine's font files, in the weight asked for where
+// there is one, else to be made bold; drawn smoothed and hinted.
+std::optional<Match> WineFaceMatch(const RoleFace& face, const std::string& folder) {
+  if (face.file == nullptr) return std::nullopt;
   Match match;
-  match.file = found->file;
-  match.weight = found->bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-  match.embolden = font.bold && !found->bold;
+  match.file = folder + "/" + face.file;
+  match.weight = face.file_bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  match.embolden = face.bold && !face.file_bold;
   return match;
 }
 
-std::optional<Match> MatchFace(FcConfig* config, const FontDescription& font) {
+std::optional<Match> MatchFace(FcConfig* config, const RoleFace& face, int height) {
   const UniquePattern pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
   FcPattern* p = pattern.get();
-  if (!font.face.empty()) {
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.face.c_str()));
-  }
-  // A face asked for fixed pitch, or a fixed-pitch Windows face that is
-  // missing, falls back to a monospace one, not to the default
-  // proportional face.
-  const WindowsFace* windows_face = FindWindowsFace(font.face, font.bold);
-  if (font.fixed_pitch || (windows_face != nullptr && windows_face->fixed_pitch)) {
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family));
+  // A monospace face falls back to another monospace one, not to the
+  // default proportional face.
+  if (face.monospace) {
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
   }
-  FcPatternAddInteger(p, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_WEIGHT, face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
   // A cell height (positive) holds an em of about four fifths of it.
-  FcPatternAddDouble(p, FC_PIXEL_SIZE, font.height < 0 ? -font.height : font.height * 0.8);
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, height < 0 ? -height : height * 0.8);
   FcConfigSubstitute(config, p, FcMatchPattern);
   FcDefaultSubstitute(p);
   FcResult result = FcResultNoMatch;
@@ -193,7 +194,7 @@ std::optional<Match> MatchFace(FcConfig* config, const FontDescription& font) {
   if (FcPatternGetBool(m, FC_EMBOLDEN, 0, &value) == FcResultMatch) {
     match.embolden = value;
   } else {
-    match.embolden = font.bold && match.weight < FC_WEIGHT_DEMIBOLD;
+    match.embolden = face.bold && match.weight < FC_WEIGHT_DEMIBOLD;
   }
   FcPatternGetInteger(m, FC_HINT_STYLE, 0, &match.hint_style);
   return match;
@@ -277,14 +278,15 @@ void Blend(PixelView target, const Rect& bounds, Point origin, const GlyphImage&
   }
 }
 
-// A font made ready for drawing: its face (none for the symbol font, or
+// A font made ready for drawing: its face (none for the symbol face, or
 // when no face could be had), the metrics of its cell and the glyphs drawn
 // so far.
 class RealisedFont {
  public:
-  explicit RealisedFont(const FontDescription& description) : description_(description) {}
+  explicit RealisedFont(const FontDescription& description)
+      : description_(description), bold_(FaceOf(description).bold) {}
 
-  // The title buttons' symbol font: a square cell, all above the baseline.
+  // The symbol face: a square cell, all above the baseline, and no ink.
   static std::unique_ptr<RealisedFont> Symbols(const FontDescription& description) {
     auto font = std::make_unique<RealisedFont>(description);
     font->symbol_side_ = SymbolCellSide(description.height);
@@ -337,8 +339,8 @@ class RealisedFont {
       FT_Set_Charmap(face.get(), face->charmaps[0]);
     }
     // Windows makes a face bold itself when it has no bold of its own.
-    synthetic_bold_ = description_.bold && match.embolden;
-    if (description_.bold && !synthetic_bold_ && !bitmap) {
+    synthetic_bold_ = bold_ && match.embolden;
+    if (bold_ && !synthetic_bold_ && !bitmap) {
       bold_stem_extra_ = MissingBoldStem(face.get());
     }
     bitmap_ = bitmap;
@@ -411,9 +413,8 @@ class RealisedFont {
   }
 
   GlyphImage Render(char32_t c) {
-    if (symbols()) return SymbolGlyph(c < 0x80 ? static_cast<char>(c) : '\0', symbol_side_);
     GlyphImage glyph;
-    glyph.advance = empty_advance_;
+    glyph.advance = symbols() ? symbol_side_ : empty_advance_;
     if (!face_) return glyph;
     FT_Face face = face_.get();
     if (FT_Load_Glyph(face, GlyphIndex(c), load_flags_) != 0) return glyph;
@@ -436,6 +437,7 @@ class RealisedFont {
   }
 
   FontDescription description_;
+  bool bold_;
   UniqueFace face_;
   bool bitmap_ = false;
   bool synthetic_bold_ = false;
@@ -483,6 +485,7 @@ std::vector<char32_t> DecodeText(std::string_view text) {
 }
 
 struct TextRenderer::Fonts {
+  std::string wine_fonts;
   // FreeType starts with the first font of a face, fontconfig with the
   // first face that is not one of the Windows faces at hand; both stay when
   // the fonts go, for the next scale's fonts.
@@ -513,15 +516,17 @@ struct TextRenderer::Fonts {
     for (const auto& font : realised) {
       if (font->description() == description) return *font;
     }
-    if (description.charset == Charset::kSymbol) {
+    if (description.role == FaceRole::kSymbol) {
       realised.push_back(RealisedFont::Symbols(description));
       return *realised.back();
     }
     auto font = RealisedFont::Faceless(description);
-    const auto windows_face = WindowsFaceMatch(description);
-    if (!(windows_face && font->Open(Library(), *windows_face))) {
+    const RoleFace face = FaceOf(description);
+    const auto wine_face = WineFaceMatch(face, wine_fonts);
+    if (!(wine_face && font->Open(Library(), *wine_face))) {
       FcConfig* fontconfig = Config();
-      const auto match = fontconfig ? MatchFace(fontconfig, description) : std::nullopt;
+      const auto match =
+          fontconfig ? MatchFace(fontconfig, face, description.height) : std::nullopt;
       if (match) font->Open(Library(), *match);
     }
     realised.push_back(std::move(font));
@@ -531,7 +536,7 @@ struct TextRenderer::Fonts {
 
 namespace {
 
-// The characters of `text` in `font`: a symbol font's are its bytes.
+// The characters of `text` in `font`: the symbol face's are its bytes.
 std::vector<char32_t> CharactersOf(std::string_view text, const RealisedFont& font) {
   if (!font.symbols()) return DecodeText(text);
   std::vector<char32_t> bytes;
@@ -542,7 +547,9 @@ std::vector<char32_t> CharactersOf(std::string_view text, const RealisedFont& fo
 
 }  // namespace
 
-TextRenderer::TextRenderer() : fonts_(std::make_unique<Fonts>()) {}
+TextRenderer::TextRenderer(std::string wine_fonts) : fonts_(std::make_unique<Fonts>()) {
+  fonts_->wine_fonts = std::move(wine_fonts);
+}
 TextRenderer::~TextRenderer() = default;
 
 Size TextRenderer::Extent(std::string_view text, const FontDescription& font) {
@@ -566,6 +573,17 @@ void TextRenderer::Draw(PixelView target, const Rect& clip, Point at, std::strin
   }
 }
 
+int TextRenderer::SymbolSide(const FontDescription& font) { return SymbolCellSide(font.height); }
+
+void TextRenderer::DrawSymbol(PixelView target, const Rect& clip, Point at, TitleSymbol symbol,
+                              const FontDescription& font, ColorRef color) {
+  if (target.pixels == nullptr) return;
+  const Rect bounds = clip.Intersect({0, 0, target.width, target.height});
+  if (bounds.Empty()) return;
+  const GlyphImage glyph = SymbolGlyph(symbol, SymbolSide(font));
+  Blend(target, bounds, {at.x + glyph.left, at.y + glyph.top}, glyph, color);
+}
+
 void TextRenderer::ReleaseFonts() { fonts_->realised.clear(); }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -1,4 +1,4 @@
-// The X11 backend's text, title-button symbols and system colours, drawn
+// The Linux backends' text, title-button symbols and system colours, drawn
 // into pixel buffers in memory: where the ink lands, what clips it, bold
 // against regular, the faces and cell sizes of each scale, the symbols at
 // each scale, and the colours the Windows build shows under Wine.
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/x11/x11_text.h"
+#include "platform/linux/linux_text.h"
 
 namespace {
 
@@ -24,12 +24,14 @@ using base::ColorRef;
 using base::Point;
 using base::Rect;
 using base::Size;
-using platform::Charset;
+using platform::FaceRole;
 using platform::FontDescription;
 using platform::SystemColor;
-using platform::x11::PixelView;
-using platform::x11::SystemColorValue;
-using platform::x11::TextRenderer;
+using platform::TitleSymbol;
+using platform::linux_desktop::kWineFontFolder;
+using platform::linux_desktop::PixelView;
+using platform::linux_desktop::SystemColorValue;
+using platform::linux_desktop::TextRenderer;
 
 constexpr std::uint32_t kBackground = 0xFF102030;
 constexpr ColorRef kInk = base::Rgb(250, 240, 0);
@@ -42,19 +44,18 @@ int Scaled(int dpi, int value) {
   return value >= 0 ? (value * dpi + 48) / 96 : -((-value * dpi + 48) / 96);
 }
 
-// The fonts the framework passes at each scale: the layout's bitmap faces
-// at 96 DPI, scalable faces of their look elsewhere.
+// The fonts the framework passes at each scale: the body face (or the
+// title's, its bold) at 8 points, the hex face at 9, the symbol face at 7.
 FontDescription FormFont(int dpi, bool bold = false) {
-  if (dpi == 96) return {"MS Sans Serif", -11, Charset::kDefault, bold, false};
-  return {"Tahoma", Scaled(dpi, -11), Charset::kDefault, bold, false};
+  return {bold ? FaceRole::kTitle : FaceRole::kBody, Scaled(dpi, -11), dpi == 96};
 }
-FontDescription HexFont(int dpi) {
-  if (dpi == 96) return {"Fixedsys", -12, Charset::kAnsi, false, false};
-  return {"Lucida Console", Scaled(dpi, -12), Charset::kAnsi, false, true};
-}
-FontDescription SymbolFont(int dpi) {
-  return {"Marlett", Scaled(dpi, -9), Charset::kSymbol, false, false};
-}
+FontDescription HexFont(int dpi) { return {FaceRole::kHex, Scaled(dpi, -12), dpi == 96}; }
+FontDescription SymbolFont(int dpi) { return {FaceRole::kSymbol, Scaled(dpi, -9), dpi == 96}; }
+FontDescription MessageFont(int dpi) { return {FaceRole::kMessage, Scaled(dpi, -11), dpi == 96}; }
+
+// Where no Wine fonts lie: every face is fontconfig's match, as on a system
+// without Wine's fonts.
+constexpr const char* kNoWineFonts = "/nonexistent/wine/fonts";
 
 constexpr int kDpis[] = {96, 120, 144, 192};
 
@@ -113,9 +114,10 @@ struct Buffer {
 };
 
 std::string Describe(const FontDescription& font) {
+  static constexpr const char* kRoles[] = {"body", "title", "hex", "symbol", "message"};
   std::ostringstream out;
-  out << '"' << font.face << "\" " << font.height << (font.bold ? " bold" : "")
-      << (font.fixed_pitch ? " fixed" : "");
+  out << kRoles[static_cast<int>(font.role)] << " face " << font.height
+      << (font.layout_scale ? " at the layout's scale" : "");
   return out.str();
 }
 
@@ -125,106 +127,108 @@ std::string Describe(const Rect& r) {
   return out.str();
 }
 
-// A face that no system has: fontconfig's fallback draws it.
-FontDescription MissingFace(bool bold = false) {
-  return {"No Such Face", -14, Charset::kDefault, bold, false};
-}
-
-// Every font the window draws with at every scale, and a fallback.
+// Every font the window, its boxes and its hints draw text with, at every
+// scale.
 std::vector<FontDescription> AllFonts() {
   std::vector<FontDescription> fonts;
   for (const int dpi : kDpis) {
     fonts.push_back(FormFont(dpi));
     fonts.push_back(FormFont(dpi, true));
     fonts.push_back(HexFont(dpi));
+    fonts.push_back(MessageFont(dpi));
   }
-  fonts.push_back(MissingFace());
-  fonts.push_back(MissingFace(true));
   return fonts;
 }
 
-TEST(X11TextTest, TextLandsInItsCellAtThePointGiven) {
-  TextRenderer text;
-  const Point at{9, 6};
-  for (const FontDescription& font : AllFonts()) {
-    SCOPED_TRACE(Describe(font));
-    const Size extent = text.Extent("Drag! ->", font);
-    ASSERT_GT(extent.width, 0);
-    ASSERT_GT(extent.height, 0);
-    Buffer buffer(extent.width + 2 * at.x, extent.height + 2 * at.y);
-    text.Draw(buffer.View(), buffer.Whole(), at, "Drag! ->", font, kInk);
-    const auto ink = buffer.InkBox();
-    ASSERT_TRUE(ink) << "no ink";
-    // A glyph may overhang its advance by a pixel (bold, or a side bearing).
-    const Rect cell = Rect::FromSize(at.x, at.y, extent.width, extent.height);
-    EXPECT_EQ(ink->Intersect(cell.Inflate(1)), *ink)
-        << "ink at " << Describe(*ink) << " outside the cell " << Describe(cell);
-    EXPECT_LE(ink->left, at.x + 2) << "the first character starts late";
-    EXPECT_GE(ink->right, cell.right - 3) << "the last character ends early";
-    EXPECT_EQ(buffer.At(ink->left, ink->top) >> 24, 0xFFu) << "alpha of an opaque buffer changed";
+TEST(LinuxTextTest, TextLandsInItsCellAtThePointGiven) {
+  for (const char* folder : {kWineFontFolder, kNoWineFonts}) {
+    TextRenderer text(folder);
+    const Point at{9, 6};
+    for (const FontDescription& font : AllFonts()) {
+      SCOPED_TRACE(Describe(font) + ", Wine's fonts from " + folder);
+      const Size extent = text.Extent("Drag! ->", font);
+      ASSERT_GT(extent.width, 0);
+      ASSERT_GT(extent.height, 0);
+      Buffer buffer(extent.width + 2 * at.x, extent.height + 2 * at.y);
+      text.Draw(buffer.View(), buffer.Whole(), at, "Drag! ->", font, kInk);
+      const auto ink = buffer.InkBox();
+      ASSERT_TRUE(ink) << "no ink";
+      // A glyph may overhang its advance by a pixel (bold, or a side bearing).
+      const Rect cell = Rect::FromSize(at.x, at.y, extent.width, extent.height);
+      EXPECT_EQ(ink->Intersect(cell.Inflate(1)), *ink)
+          << "ink at " << Describe(*ink) << " outside the cell " << Describe(cell);
+      EXPECT_LE(ink->left, at.x + 2) << "the first character starts late";
+      EXPECT_GE(ink->right, cell.right - 3) << "the last character ends early";
+      EXPECT_EQ(buffer.At(ink->left, ink->top) >> 24, 0xFFu) << "alpha of an opaque buffer changed";
+    }
   }
 }
 
-TEST(X11TextTest, TextIsClippedToTheClipAndUnchangedInsideIt) {
-  TextRenderer text;
-  for (const FontDescription& font : AllFonts()) {
-    SCOPED_TRACE(Describe(font));
-    const Size extent = text.Extent("0, 0, 0", font);
-    Buffer whole(extent.width + 8, extent.height + 8);
-    text.Draw(whole.View(), whole.Whole(), {4, 4}, "0, 0, 0", font, kInk);
-    // A clip through the middle of the text both ways, and clips that reach
-    // past the buffer's edges, with the text starting outside it.
-    const Rect clips[] = {
-        Rect::FromSize(4 + extent.width / 3, 4 + extent.height / 3, extent.width / 3,
-                       extent.height / 3),
-        {-50, -50, 6 + extent.width / 2, 1000},
-        {4 + extent.width / 2, 6, 1000, 1000},
-    };
-    for (const Rect& clip : clips) {
-      SCOPED_TRACE("clip " + Describe(clip));
-      Buffer clipped(whole.width, whole.height);
-      text.Draw(clipped.View(), clip, {4, 4}, "0, 0, 0", font, kInk);
-      int inside_ink = 0;
-      for (int y = 0; y < whole.height; ++y) {
-        for (int x = 0; x < whole.width; ++x) {
-          if (clip.Contains({x, y})) {
-            ASSERT_EQ(clipped.At(x, y), whole.At(x, y)) << "at (" << x << "," << y << ")";
-            inside_ink += whole.At(x, y) != kBackground;
-          } else {
-            ASSERT_EQ(clipped.At(x, y), kBackground)
-                << "ink outside the clip at (" << x << "," << y << ")";
+TEST(LinuxTextTest, TextIsClippedToTheClipAndUnchangedInsideIt) {
+  for (const char* folder : {kWineFontFolder, kNoWineFonts}) {
+    TextRenderer text(folder);
+    for (const FontDescription& font : AllFonts()) {
+      SCOPED_TRACE(Describe(font) + ", Wine's fonts from " + folder);
+      const Size extent = text.Extent("0, 0, 0", font);
+      Buffer whole(extent.width + 8, extent.height + 8);
+      text.Draw(whole.View(), whole.Whole(), {4, 4}, "0, 0, 0", font, kInk);
+      // A clip through the middle of the text both ways, and clips that reach
+      // past the buffer's edges, with the text starting outside it.
+      const Rect clips[] = {
+          Rect::FromSize(4 + extent.width / 3, 4 + extent.height / 3, extent.width / 3,
+                         extent.height / 3),
+          {-50, -50, 6 + extent.width / 2, 1000},
+          {4 + extent.width / 2, 6, 1000, 1000},
+      };
+      for (const Rect& clip : clips) {
+        SCOPED_TRACE("clip " + Describe(clip));
+        Buffer clipped(whole.width, whole.height);
+        text.Draw(clipped.View(), clip, {4, 4}, "0, 0, 0", font, kInk);
+        int inside_ink = 0;
+        for (int y = 0; y < whole.height; ++y) {
+          for (int x = 0; x < whole.width; ++x) {
+            if (clip.Contains({x, y})) {
+              ASSERT_EQ(clipped.At(x, y), whole.At(x, y)) << "at (" << x << "," << y << ")";
+              inside_ink += whole.At(x, y) != kBackground;
+            } else {
+              ASSERT_EQ(clipped.At(x, y), kBackground)
+                  << "ink outside the clip at (" << x << "," << y << ")";
+            }
           }
         }
+        EXPECT_GT(inside_ink, 0) << "the clip should hold part of the text";
       }
-      EXPECT_GT(inside_ink, 0) << "the clip should hold part of the text";
+      // Wholly outside the buffer, or with an empty clip: nothing, and no
+      // access outside the pixels (the sanitizers watch).
+      Buffer untouched(whole.width, whole.height);
+      text.Draw(untouched.View(), untouched.Whole(), {-500, 4}, "0, 0, 0", font, kInk);
+      text.Draw(untouched.View(), untouched.Whole(), {4, untouched.height}, "0, 0, 0", font, kInk);
+      text.Draw(untouched.View(), {5, 5, 5, 20}, {4, 4}, "0, 0, 0", font, kInk);
+      text.Draw(untouched.View(), {-40, -40, -20, -20}, {-30, -30}, "0, 0, 0", font, kInk);
+      EXPECT_FALSE(untouched.InkBox()) << "ink at " << Describe(*untouched.InkBox());
     }
-    // Wholly outside the buffer, or with an empty clip: nothing, and no
-    // access outside the pixels (the sanitizers watch).
-    Buffer untouched(whole.width, whole.height);
-    text.Draw(untouched.View(), untouched.Whole(), {-500, 4}, "0, 0, 0", font, kInk);
-    text.Draw(untouched.View(), untouched.Whole(), {4, untouched.height}, "0, 0, 0", font, kInk);
-    text.Draw(untouched.View(), {5, 5, 5, 20}, {4, 4}, "0, 0, 0", font, kInk);
-    text.Draw(untouched.View(), {-40, -40, -20, -20}, {-30, -30}, "0, 0, 0", font, kInk);
-    EXPECT_FALSE(untouched.InkBox()) << "ink at " << Describe(*untouched.InkBox());
   }
 }
 
-// The title's bold at each scale (and a fallback face's): Wine's Tahoma
-// Bold has Tahoma's own strokes, which must not make it look regular.
-TEST(X11TextTest, BoldHasMoreInkAndWiderStrokesThanRegular) {
-  std::vector<std::pair<FontDescription, FontDescription>> pairs;
-  for (const int dpi : kDpis) pairs.emplace_back(FormFont(dpi), FormFont(dpi, true));
-  pairs.emplace_back(MissingFace(), MissingFace(true));
-  TextRenderer text;
-  for (const auto& [regular_font, bold_font] : pairs) {
-    SCOPED_TRACE(Describe(bold_font));
-    Buffer regular(200, 60);
-    Buffer bold(200, 60);
-    text.Draw(regular.View(), regular.Whole(), {4, 4}, "Tintova", regular_font, kInk);
-    text.Draw(bold.View(), bold.Whole(), {4, 4}, "Tintova", bold_font, kInk);
-    EXPECT_GT(bold.TotalInk(), regular.TotalInk() * 6 / 5);
-    EXPECT_GT(bold.MeanRowRun(), regular.MeanRowRun() * 1.2);
-    EXPECT_GT(text.Extent("Tintova", bold_font).width, text.Extent("Tintova", regular_font).width);
+// The title's bold at each scale (and fontconfig's, without Wine's fonts):
+// Wine's Tahoma Bold has Tahoma's own strokes, which must not make it look
+// regular.
+TEST(LinuxTextTest, BoldHasMoreInkAndWiderStrokesThanRegular) {
+  for (const char* folder : {kWineFontFolder, kNoWineFonts}) {
+    TextRenderer text(folder);
+    for (const int dpi : kDpis) {
+      const FontDescription regular_font = FormFont(dpi);
+      const FontDescription bold_font = FormFont(dpi, true);
+      SCOPED_TRACE(Describe(bold_font) + ", Wine's fonts from " + folder);
+      Buffer regular(200, 60);
+      Buffer bold(200, 60);
+      text.Draw(regular.View(), regular.Whole(), {4, 4}, "Tintova", regular_font, kInk);
+      text.Draw(bold.View(), bold.Whole(), {4, 4}, "Tintova", bold_font, kInk);
+      EXPECT_GT(bold.TotalInk(), regular.TotalInk() * 6 / 5);
+      EXPECT_GT(bold.MeanRowRun(), regular.MeanRowRun() * 1.2);
+      EXPECT_GT(text.Extent("Tintova", bold_font).width,
+                text.Extent("Tintova", regular_font).width);
+    }
   }
 }
 
@@ -234,11 +238,9 @@ TEST(X11TextTest, BoldHasMoreInkAndWiderStrokesThanRegular) {
 // one asked (or, for a positive height, whose cell is), made bold by a pixel
 // per character; Fixedsys in its 15-pixel cell; Tahoma with Windows' ascent
 // and descent and fully hinted advances.
-TEST(X11TextTest, FacesAndCellsOfEachScaleAreTheWindowsBuilds) {
+TEST(LinuxTextTest, FacesAndCellsOfEachScaleAreTheWindowsBuilds) {
   if (!WindowsFacesInstalled()) GTEST_SKIP() << "Wine's fonts (package fonts-wine) are missing";
-  const auto sans = [](int height) {
-    return FontDescription{"MS Sans Serif", height, Charset::kDefault, false, false};
-  };
+  const auto sans = [](int height) { return FontDescription{FaceRole::kBody, height, true}; };
   const struct {
     FontDescription font;
     const char* text;
@@ -256,7 +258,7 @@ TEST(X11TextTest, FacesAndCellsOfEachScaleAreTheWindowsBuilds) {
       {HexFont(96), "000000", {48, 15}},
       {FormFont(120), "Drag! -> 0", {68, 17}},
       {FormFont(120, true), "Tintova", {55, 17}},
-      {{"Tahoma", 17, Charset::kDefault, false, false}, "Tintova", {49, 17}},
+      {{FaceRole::kBody, 17, false}, "Tintova", {49, 17}},
       {FormFont(192), "Drag! -> 0", {105, 27}},
       {FormFont(192, true), "Tintova", {85, 27}},
   };
@@ -271,7 +273,7 @@ TEST(X11TextTest, FacesAndCellsOfEachScaleAreTheWindowsBuilds) {
 
 // The bitmap face is drawn as it is, without smoothing: the ink is the text
 // colour alone.
-TEST(X11TextTest, BitmapFaceDrawsInTheTextColourAlone) {
+TEST(LinuxTextTest, BitmapFaceDrawsInTheTextColourAlone) {
   if (!WindowsFacesInstalled()) GTEST_SKIP() << "Wine's fonts (package fonts-wine) are missing";
   TextRenderer text;
   Buffer buffer(100, 20);
@@ -285,7 +287,7 @@ TEST(X11TextTest, BitmapFaceDrawsInTheTextColourAlone) {
   EXPECT_GT(ink, 40);
 }
 
-TEST(X11TextTest, FixedPitchFallsBackToAMonospaceFace) {
+TEST(LinuxTextTest, FixedPitchFallsBackToAMonospaceFace) {
   TextRenderer text;
   for (const int dpi : {120, 192}) {
     const FontDescription font = HexFont(dpi);
@@ -297,7 +299,7 @@ TEST(X11TextTest, FixedPitchFallsBackToAMonospaceFace) {
   }
 }
 
-TEST(X11TextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
+TEST(LinuxTextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
   TextRenderer text;
   const FontDescription font = FormFont(120);
   const int utf8 = text.Extent("\xC3\xA9t\xC3\xA9", font).width;  // "été" in UTF-8
@@ -312,7 +314,7 @@ TEST(X11TextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
   EXPECT_GT(text.Extent(broken, font).width, 0);
 }
 
-TEST(X11TextTest, ReleasedFontsDrawTheSameWhenMadeAgain) {
+TEST(LinuxTextTest, ReleasedFontsDrawTheSameWhenMadeAgain) {
   TextRenderer text;
   Buffer before(120, 40);
   Buffer after(120, 40);
@@ -322,23 +324,44 @@ TEST(X11TextTest, ReleasedFontsDrawTheSameWhenMadeAgain) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
+// Boxes and hints draw in the scalable body face at every scale, 96 DPI
+// too, as the system's own boxes do.
+TEST(LinuxTextTest, MessageFaceIsTheScalableBodyFaceAtEveryScale) {
+  TextRenderer text;
+  for (const int dpi : kDpis) {
+    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+    FontDescription scalable = FormFont(dpi);
+    scalable.layout_scale = false;
+    Buffer message(120, 40);
+    Buffer body(120, 40);
+    text.Draw(message.View(), message.Whole(), {3, 3}, "Drag! -> 0, 0, 0", MessageFont(dpi), kInk);
+    text.Draw(body.View(), body.Whole(), {3, 3}, "Drag! -> 0, 0, 0", scalable, kInk);
+    EXPECT_EQ(message.pixels, body.pixels);
+  }
+}
+
 // The four title-button symbols at each scale: drawn, inside their cell,
 // which is as wide as high, and placed as the symbol font places them:
 // the cross, the question mark and the bullet centred both ways, the bar
 // low in the left half.
-TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
+TEST(LinuxTextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
   TextRenderer text;
+  const struct {
+    TitleSymbol symbol;
+    const char* name;
+  } symbols[] = {{TitleSymbol::kClose, "close"},
+                 {TitleSymbol::kAbout, "about"},
+                 {TitleSymbol::kMinimize, "minimize"},
+                 {TitleSymbol::kTopmost, "topmost"}};
   for (const int dpi : kDpis) {
     const FontDescription font = SymbolFont(dpi);
     const int side = -font.height;
-    for (const char c : {'r', 's', '0', 'n'}) {
-      const std::string symbol(1, c);
-      SCOPED_TRACE(std::to_string(dpi) + " DPI, \"" + symbol + "\"");
-      EXPECT_EQ(text.Extent(symbol, font).width, side);
-      EXPECT_EQ(text.Extent(symbol, font).height, side);
+    EXPECT_EQ(TextRenderer::SymbolSide(font), side);
+    for (const auto& s : symbols) {
+      SCOPED_TRACE(std::to_string(dpi) + " DPI, " + s.name);
       const Point at{5, 7};
       Buffer buffer(side + 10, side + 14);
-      text.Draw(buffer.View(), buffer.Whole(), at, symbol, font, kInk);
+      TextRenderer::DrawSymbol(buffer.View(), buffer.Whole(), at, s.symbol, font, kInk);
       const auto ink = buffer.InkBox();
       ASSERT_TRUE(ink) << "nothing drawn";
       const Rect cell = Rect::FromSize(at.x, at.y, side, side);
@@ -346,7 +369,7 @@ TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
       // Twice the offset of the ink's centre from the cell's centre.
       const int off_x = (ink->left + ink->right) - (cell.left + cell.right);
       const int off_y = (ink->top + ink->bottom) - (cell.top + cell.bottom);
-      if (c == '0') {
+      if (s.symbol == TitleSymbol::kMinimize) {
         EXPECT_GE(ink->top - cell.top, side * 2 / 3) << "the bar is not low in the cell";
         EXPECT_LE(ink->left - cell.left, side / 4);
         EXPECT_LT(off_x, 0) << "the bar is not in the left half";
@@ -356,7 +379,7 @@ TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
         EXPECT_LE(std::abs(off_y), 1) << "not centred down: " << Describe(*ink);
         EXPECT_GE(ink->Height(), side / 2) << "too small: " << Describe(*ink);
       }
-      if (c == 'r') {
+      if (s.symbol == TitleSymbol::kClose) {
         // The cross is the same mirrored either way.
         for (int y = ink->top; y < ink->bottom; ++y) {
           for (int x = ink->left; x < ink->right; ++x) {
@@ -365,20 +388,21 @@ TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
           }
         }
       }
+      // Clipped to the clip given.
+      Buffer clipped(side + 10, side + 14);
+      const Rect half{0, 0, cell.left + side / 2, clipped.height};
+      TextRenderer::DrawSymbol(clipped.View(), half, at, s.symbol, font, kInk);
+      for (int y = 0; y < clipped.height; ++y) {
+        for (int x = 0; x < clipped.width; ++x) {
+          ASSERT_EQ(clipped.At(x, y), half.Contains({x, y}) ? buffer.At(x, y) : kBackground);
+        }
+      }
     }
-    // Characters without a symbol take their cell and draw nothing; the
-    // face's name does not matter, the symbol character set does.
+    // Text in the symbol face takes a cell a character and draws nothing.
     Buffer buffer(4 * side, 2 * side);
-    text.Draw(buffer.View(), buffer.Whole(), {2, 2}, "Z", font, kInk);
+    text.Draw(buffer.View(), buffer.Whole(), {2, 2}, "Zr", font, kInk);
     EXPECT_FALSE(buffer.InkBox());
     EXPECT_EQ(text.Extent("Zr", font).width, 2 * side);
-    FontDescription renamed = font;
-    renamed.face = "Some Symbols";
-    Buffer marlett(4 * side, 2 * side);
-    Buffer other(4 * side, 2 * side);
-    text.Draw(marlett.View(), marlett.Whole(), {2, 2}, "rs0n", font, kInk);
-    text.Draw(other.View(), other.Whole(), {2, 2}, "rs0n", renamed, kInk);
-    EXPECT_EQ(other.pixels, marlett.pixels);
   }
 }
 

@@ -1,19 +1,19 @@
-// The surfaces of the X11 backend. Every drawing target is 32-bit ARGB
+// The surfaces of the Linux backends. Every drawing target is 32-bit ARGB
 // pixels in memory: pixel buffers, and the back buffers that windows paint
-// into and show with XPutImage. The screen is read, never drawn on.
+// into and show through their system. The screen is read, never drawn on.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/linux/linux_text.h"
 #include "platform/platform.h"
-#include "platform/x11/x11_text.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 // A surface that can hand out the pixels of an area, the source side of a
 // stretched copy.
-class X11Surface : public Surface {
+class ReadableSurface : public Surface {
  public:
   // The pixels of `area` (this surface's coordinates) row by row into `out`
   // (resized to the area), black where this surface has none; false when
@@ -23,7 +23,7 @@ class X11Surface : public Surface {
 
 // 32-bit pixels in memory, owned. Drawing is clipped to the surface and to
 // its paint area.
-class PixelSurface final : public X11Surface {
+class PixelSurface final : public ReadableSurface {
  public:
   PixelSurface(TextRenderer& text, int width, int height);
 
@@ -39,6 +39,8 @@ class PixelSurface final : public X11Surface {
   void FillChecker(const Rect& r, ColorRef a, ColorRef b) override;
   void DrawText(const Rect& box, std::string_view text, const FontDescription& font, ColorRef color,
                 HAlign h, VAlign v) override;
+  void DrawSymbol(const Rect& box, TitleSymbol symbol, const FontDescription& font,
+                  ColorRef color) override;
   void TextOut(Point at, std::string_view text, const FontDescription& font,
                ColorRef color) override;
   void StretchCopy(const Rect& dst_rect, const Surface& src, const Rect& src_rect) override;
@@ -64,4 +66,4 @@ class PixelSurface final : public X11Surface {
 // A pixel as a 32-bit buffer holds it: the colour, alpha 0 as GDI leaves it.
 constexpr std::uint32_t PixelOf(ColorRef color) { return base::ToArgb(color, 0); }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

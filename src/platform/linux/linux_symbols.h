@@ -1,13 +1,14 @@
-// The title-button pictograms of the Windows symbol font, drawn here because
-// Linux has none: close ("r"), help ("s", the About button), minimise ("0")
-// and the bullet ("n", Stay Topmost), at any height, crisp as the hinted
-// font draws them.
+// The title buttons' pictograms, drawn here because Linux has no symbol font
+// that holds them: close, help (the About button), minimise and the bullet
+// (Stay Topmost), at any height, crisp as a hinted font draws them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace platform::x11 {
+#include "platform/platform.h"
+
+namespace platform::linux_desktop {
 
 // One glyph as ink coverage: `width` x `height` values from 0 (none) to 255
 // (full), row by row, placed `left` pixels right of the pen and `top` rows
@@ -26,14 +27,14 @@ struct GlyphImage {
   }
 };
 
-// The side of the symbol font's character cell for a font height as a
+// The side of the symbol face's character cell for a font height as a
 // FontDescription gives it (negative: the character height; positive: the
-// cell height). The font's cell is its em square, with nothing below the
-// baseline, so both mean the same.
+// cell height). The cell is the em square, with nothing below the baseline,
+// so both mean the same.
 int SymbolCellSide(int font_height);
 
-// The pictogram of `c` in a cell of `side` pixels, advancing by the cell's
-// width; characters without one draw nothing.
-GlyphImage SymbolGlyph(char c, int side);
+// The pictogram of `symbol` in a cell of `side` pixels, advancing by the
+// cell's width.
+GlyphImage SymbolGlyph(TitleSymbol symbol, int side);
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop
