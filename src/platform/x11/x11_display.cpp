@@ -88,7 +88,8 @@ int RecordError(Display* display, XErrorEvent* event) {
 // The text in ISO 8859-1 (STRING), '?' for characters it lacks.
 std::string ToLatin1(std::string_view utf8) {
   std::string latin1;
-  for (const char32_t c : linux_desktop::DecodeText(utf8)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+  for (const char32_t c : linux_desktop::DecodeText(utf8))
+    latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
   return latin1;
 }
 
