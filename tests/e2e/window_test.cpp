@@ -287,6 +287,9 @@ TEST_F(WindowTest, AboutBoxStandsInTheMiddleOfTheScreenAndTheTitleStaysActive) {
   EXPECT_EQ(BoxFaults(*box, {"Tintova v1.0", false}), "");
 
   const Point middle = desktop_.Screen().Center();
+  // Within a few pixels: the system centres its own box with a rounding of its own (two pixels
+  // off at 125 % under Wine); a box left where the window manager puts it stands far away.
+  constexpr int kNear = 3;
   Rect outer;
   EXPECT_TRUE(WaitFor([&] {
     const auto bounds = desktop_.BoundsOf(box->id);
@@ -295,7 +298,8 @@ TEST_F(WindowTest, AboutBoxStandsInTheMiddleOfTheScreenAndTheTitleStaysActive) {
     outer = {bounds->x - static_cast<int>(frame.left), bounds->y - static_cast<int>(frame.top),
              bounds->width + static_cast<int>(frame.left + frame.right),
              bounds->height + static_cast<int>(frame.top + frame.bottom)};
-    return std::abs(outer.Center().x - middle.x) <= 1 && std::abs(outer.Center().y - middle.y) <= 1;
+    return std::abs(outer.Center().x - middle.x) <= kNear &&
+           std::abs(outer.Center().y - middle.y) <= kNear;
   })) << "the box with its frame stands at "
       << outer << ", its middle not at the screen's " << middle;
   Image seen;
