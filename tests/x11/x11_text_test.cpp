@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/wine_reference.h"
 #include "platform/x11/x11_text.h"
 
 namespace {
@@ -382,19 +383,6 @@ TEST(X11TextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
   }
 }
 
-// Wine's defaults for the colours Tintova uses, as a fresh prefix's
-// user.reg records them ("Control Panel\\Colors"); with WINEPREFIX set, that
-// prefix's own values are compared instead.
-constexpr const char* kWineDefaultColors = R"("ActiveTitle"="50 150 250"
-"ButtonFace"="245 245 245"
-"ButtonHilight"="255 255 255"
-"ButtonShadow"="166 166 166"
-"InactiveTitle"="128 128 128"
-"InactiveTitleText"="200 200 200"
-"TitleText"="0 0 0"
-"WindowText"="0 0 0"
-)";
-
 std::map<std::string, ColorRef> ParseColors(std::istream& in) {
   std::map<std::string, ColorRef> colors;
   std::string line;
@@ -413,6 +401,9 @@ std::map<std::string, ColorRef> ParseColors(std::istream& in) {
   return colors;
 }
 
+// The colours of the prefix in WINEPREFIX, as its user.reg records them ("Control
+// Panel\\Colors"); without one, those that a fresh prefix reports, as the
+// end-to-end tests measured them from Wine and check them under Wine.
 std::map<std::string, ColorRef> WineColors() {
   if (const char* prefix = std::getenv("WINEPREFIX")) {
     std::ifstream reg(std::string(prefix) + "/user.reg");
@@ -424,8 +415,13 @@ std::map<std::string, ColorRef> WineColors() {
       return ParseColors(section);
     }
   }
-  std::istringstream defaults(kWineDefaultColors);
-  return ParseColors(defaults);
+  std::map<std::string, ColorRef> colors;
+  for (const auto& colour : e2e::wine_reference::kColours) {
+    colors[std::string(colour.registry_name)] = base::Rgb(
+        static_cast<std::uint8_t>(colour.rgb >> 16), static_cast<std::uint8_t>(colour.rgb >> 8),
+        static_cast<std::uint8_t>(colour.rgb));
+  }
+  return colors;
 }
 
 TEST(X11PaletteTest, SystemColoursAreTheWindowsBuildsUnderWine) {
