@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -310,6 +311,8 @@ TEST(X11TextTest, BitmapFontFilesReadAsFreeTypeReadsThem) {
   if (!std::filesystem::exists(files[0])) GTEST_SKIP() << "Wine's fonts are not installed";
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> owned(library,
+                                                                           &FT_Done_FreeType);
   for (const char* file : files) {
     const auto strikes = platform::x11::ReadBitmapFontFile(file);
     FT_Face whole = nullptr;
@@ -320,6 +323,7 @@ TEST(X11TextTest, BitmapFontFilesReadAsFreeTypeReadsThem) {
       const auto& strike = *strikes[index];
       FT_Face face = nullptr;
       ASSERT_EQ(FT_New_Face(library, file, static_cast<FT_Long>(index), &face), 0);
+      const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owned_face(face, &FT_Done_Face);
       FT_Select_Size(face, 0);
       FT_Set_Charmap(face, face->charmaps[0]);
       FT_WinFNT_HeaderRec header;
@@ -353,10 +357,8 @@ TEST(X11TextTest, BitmapFontFilesReadAsFreeTypeReadsThem) {
           }
         }
       }
-      FT_Done_Face(face);
     }
   }
-  FT_Done_FreeType(library);
 }
 
 TEST(X11TextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
