@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/x11/x11_bitmap_font.h"
 #include "platform/x11/x11_symbols.h"
 
 namespace platform::x11 {
@@ -303,6 +304,17 @@ class RealisedFont {
     return font;
   }
 
+  // A Windows bitmap face at the strike chosen for the description's size,
+  // read without FreeType; false without one.
+  bool OpenStrike(std::shared_ptr<const BitmapStrike> strike, bool embolden) {
+    if (!strike) return false;
+    ascent_ = strike->ascent();
+    descent_ = strike->descent();
+    synthetic_bold_ = description_.bold && embolden;
+    strike_ = std::move(strike);
+    return true;
+  }
+
   // Opens the matched face at the description's size; false when it cannot.
   bool Open(FT_Library library, const Match& match) {
     if (library == nullptr) return false;
@@ -412,6 +424,11 @@ class RealisedFont {
 
   GlyphImage Render(char32_t c) {
     if (symbols()) return SymbolGlyph(c < 0x80 ? static_cast<char>(c) : '\0', symbol_side_);
+    if (strike_) {
+      GlyphImage bitmap_glyph = strike_->Glyph(c);
+      if (synthetic_bold_) EmboldenByOnePixel(bitmap_glyph);
+      return bitmap_glyph;
+    }
     GlyphImage glyph;
     glyph.advance = empty_advance_;
     if (!face_) return glyph;
@@ -436,6 +453,7 @@ class RealisedFont {
   }
 
   FontDescription description_;
+  std::shared_ptr<const BitmapStrike> strike_;
   UniqueFace face_;
   bool bitmap_ = false;
   bool synthetic_bold_ = false;
@@ -491,6 +509,17 @@ struct TextRenderer::Fonts {
   UniqueLibrary library;
   UniqueConfig config;
   std::vector<std::unique_ptr<RealisedFont>> realised;
+  // The Windows bitmap font files read so far, by path.
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const BitmapStrike>>> bitmap_files;
+
+  std::shared_ptr<const BitmapStrike> Strike(const std::string& file, int height) {
+    if (!file.ends_with(".fon")) return nullptr;
+    auto known = bitmap_files.find(file);
+    if (known == bitmap_files.end()) {
+      known = bitmap_files.emplace(file, ReadBitmapFontFile(file)).first;
+    }
+    return ChooseStrike(known->second, height);
+  }
 
   FT_Library Library() {
     if (!library_tried) {
@@ -519,7 +548,12 @@ struct TextRenderer::Fonts {
     }
     auto font = RealisedFont::Faceless(description);
     const auto windows_face = WindowsFaceMatch(description);
-    if (!(windows_face && font->Open(Library(), *windows_face))) {
+    // NOTE: FreeType (and the libraries it loads) starts only for a face
+    // that is not a Windows bitmap face: the main window's first paint at
+    // the usual scale needs none.
+    if (!(windows_face && (font->OpenStrike(Strike(windows_face->file, description.height),
+                                            windows_face->embolden) ||
+                           font->Open(Library(), *windows_face)))) {
       FcConfig* fontconfig = Config();
       const auto match = fontconfig ? MatchFace(fontconfig, description) : std::nullopt;
       if (match) font->Open(Library(), *match);
