@@ -83,8 +83,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the program links, as dpkg-shlibdeps finds them.
+# The libraries the program links, as dpkg-shlibdeps finds them, and
+# FreeType and fontconfig, which it loads only when a face is not one of
+# Wine's bitmap faces (dpkg-shlibdeps does not see libraries loaded so).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6 (>= 2.4.10), libfontconfig1 (>= 2.12.6)")
 # Wine's free Tahoma and "MS Sans Serif": with them the text looks as on Windows;
 # without them it falls back to the desktop's fonts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)

@@ -77,6 +77,12 @@ StartedProgram::~StartedProgram() {
 
 pid_t StartedProgram::pid() const { return wine_ ? wine_->pid() : native_->pid(); }
 
+void StartedProgram::KillNow() {
+  if (!native_) return;
+  native_->Kill();
+  native_->WaitForExit(std::chrono::seconds(10));
+}
+
 bool StartedProgram::Running() { return wine_ ? wine_->Running() : native_->Running(); }
 
 std::vector<e2e::ClientWindow> StartedProgram::Windows() {

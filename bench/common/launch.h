@@ -48,6 +48,9 @@ class StartedProgram {
 
   pid_t pid() const;
   bool Running();
+  // Kills a native program at once, without asking, and reaps it (its
+  // resource use then counts among this process's children's).
+  void KillNow();
   // Its windows among those the window manager lists (by _NET_WM_PID).
   std::vector<e2e::ClientWindow> Windows();
   // Polls until one of its windows with this title is listed.

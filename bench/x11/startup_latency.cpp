@@ -30,6 +30,7 @@
 // WINEPREFIX with a running wineserver, TINTOVA_WIN_BUILD_DIR (the mingw
 // build), TINTOVA_DESKTOP_DIR.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,11 @@ constexpr e2e::Pixel kRed = 0xFF0000;
 constexpr auto kPollStep = std::chrono::milliseconds(1);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr char kTotal[] = "total-fork-to-screen";
+// The processor time (user and system) that a native program spent from its
+// start until it was killed right after its first paint showed: what the
+// program itself costs, which a busy machine disturbs less than the time
+// until the screen shows it.
+constexpr char kProcessor[] = "processor-to-first-paint";
 
 // A program timed from its start until `painted` shows at the swatch's
 // place; `listed` when it lists its window (through which it is closed
@@ -75,36 +81,48 @@ struct FirstPaint {
   bool listed = true;
 };
 
+// Times of one start, by step, in milliseconds.
+using Steps = std::vector<std::pair<std::string, double>>;
+
+double ChildrenProcessorMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Milliseconds from the start of the program until the swatch's place shows
-// its colour; nothing when it never did. The program is
-// closed before this returns.
-std::optional<double> TimeStart(e2e::XDesktop& desktop, const FirstPaint& contender) {
+// its colour, and for a native program its processor time until then (it is
+// killed as soon as the paint shows); nothing when it never painted. The
+// program is closed before this returns.
+std::optional<Steps> TimeStart(e2e::XDesktop& desktop, const FirstPaint& contender) {
   const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != contender.painted; })) {
     std::fprintf(stderr, "the swatch's place shows %s's colour before the start\n",
                  contender.launch.label.c_str());
     return std::nullopt;
   }
+  // Only this program is reaped between the two readings.
+  const double processor_before = ChildrenProcessorMs();
   const auto start = Clock::now();
   bench::StartedProgram program(desktop, contender.launch);
   for (;;) {
     const bool painted = desktop.PixelAt(probe) == contender.painted;
     const auto now = Clock::now();
     if (painted) {
-      if (contender.listed) {
+      Steps steps{{kTotal, std::chrono::duration<double, std::milli>(now - start).count()}};
+      if (!contender.launch.wine) {
+        program.KillNow();
+        steps.emplace_back(kProcessor, ChildrenProcessorMs() - processor_before);
+      } else if (contender.listed) {
         e2e::WaitFor([&] { return !program.Windows().empty(); }, std::chrono::seconds(5));
       }
-      return std::chrono::duration<double, std::milli>(now - start).count();
+      return steps;
     }
     if (now - start > kStartTimeout || !program.Running()) return std::nullopt;
     std::this_thread::sleep_for(kPollStep);
   }
 }
-
-// One start of startup_steps.exe (see there), placed on the harness's clock:
-// from the fork to the process's creation, its steps, and from its last
-// step to the red swatch on the X screen.
-using Steps = std::vector<std::pair<std::string, double>>;
 
 double UnixMsNow() {
   return std::chrono::duration<double, std::milli>(
@@ -112,6 +130,9 @@ double UnixMsNow() {
       .count();
 }
 
+// One start of startup_steps.exe (see there), placed on the harness's clock:
+// from the fork to the process's creation, its steps, and from its last
+// step to the red swatch on the X screen.
 std::optional<Steps> RunSteps(e2e::XDesktop& desktop, const std::vector<std::string>& options) {
   const e2e::Point probe = layout::OnScreen(layout::SwatchInterior().Center());
   if (!e2e::WaitFor([&] { return desktop.PixelAt(probe) != kRed; })) return std::nullopt;
@@ -183,6 +204,7 @@ struct Contender {
   std::function<std::optional<Steps>()> start;
   std::vector<std::string> order;  // the steps in their order
   std::map<std::string, std::vector<double>> times;
+  bool inside = false;  // timed step by step inside the process
 };
 
 // A ratio of two contenders' totals to print: its name, the labels of the
@@ -225,27 +247,42 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders, Pre
   std::printf("%s: %d starts each, alternating in turn, after one unmeasured start of each\n",
               state, runs);
   std::map<std::string, std::vector<double>> totals;
+  std::map<std::string, std::vector<double>> processor;
+  const auto print = [](const char* what, const std::string& label, const std::vector<double>& t) {
+    std::printf("  %-9s %-22s median %6.1f ms  quartiles %6.1f .. %6.1f  min %6.1f  max %6.1f\n",
+                what, label.c_str(), Median(t), Quantile(t, 0.25), Quantile(t, 0.75),
+                *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
+  };
   for (const Contender& contender : contenders) {
     const std::vector<double>& t = contender.times.at(kTotal);
     totals[contender.label] = t;
-    if (contender.order.size() > 1) continue;
-    std::printf("  %-22s median %6.1f ms  quartiles %6.1f .. %6.1f  min %6.1f  max %6.1f\n",
-                contender.label.c_str(), Median(t), Quantile(t, 0.25), Quantile(t, 0.75),
-                *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
+    if (contender.inside) continue;
+    print("screen", contender.label, t);
+  }
+  for (const Contender& contender : contenders) {
+    const auto cpu = contender.times.find(kProcessor);
+    if (cpu == contender.times.end()) continue;
+    processor[contender.label] = cpu->second;
+    print("processor", contender.label, cpu->second);
   }
   // The lower quartile is the less disturbed by a busy machine; the paired
   // ratio (the median of the ratios within each round) the less by drift.
-  for (const auto& [name, a, b] : ratios) {
+  const auto print_ratio = [](const char* what, const std::string& name,
+                              const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> paired;
-    for (std::size_t i = 0; i < totals[a].size(); ++i)
-      paired.push_back(totals[a][i] / totals[b][i]);
-    std::printf("  ratio %s: %.3f (lower quartiles %.3f, paired %.3f)\n", name.c_str(),
-                Median(totals[a]) / Median(totals[b]),
-                Quantile(totals[a], 0.25) / Quantile(totals[b], 0.25), Median(paired));
+    for (std::size_t i = 0; i < a.size(); ++i) paired.push_back(a[i] / b[i]);
+    std::printf("  ratio %s %s: %.3f (lower quartiles %.3f, paired %.3f)\n", what, name.c_str(),
+                Median(a) / Median(b), Quantile(a, 0.25) / Quantile(b, 0.25), Median(paired));
+  };
+  for (const auto& [name, a, b] : ratios) print_ratio("screen", name, totals[a], totals[b]);
+  for (const auto& [name, a, b] : ratios) {
+    if (processor.count(a) != 0 && processor.count(b) != 0) {
+      print_ratio("processor", name, processor[a], processor[b]);
+    }
   }
   bool header = false;
   for (const Contender& contender : contenders) {
-    if (contender.order.size() <= 1) continue;
+    if (!contender.inside) continue;
     if (!std::exchange(header, true)) std::printf("  steps of startup_steps.exe, medians, ms:\n");
     std::printf("    %s:\n", contender.label.c_str());
     for (const std::string& step : contender.order) {
@@ -260,11 +297,7 @@ bool Measure(int runs, const char* state, std::vector<Contender> contenders, Pre
 Contender FromOutside(e2e::XDesktop& desktop, FirstPaint program) {
   std::string label = program.launch.label;
   return Contender{std::move(label),
-                   [&desktop, program = std::move(program)]() -> std::optional<Steps> {
-                     const std::optional<double> ms = TimeStart(desktop, program);
-                     if (!ms) return std::nullopt;
-                     return Steps{{kTotal, *ms}};
-                   },
+                   [&desktop, program = std::move(program)] { return TimeStart(desktop, program); },
                    {},
                    {}};
 }
@@ -285,7 +318,8 @@ int Run(int runs) {
   const auto steps = [&](std::vector<std::string> options) {
     std::string label = "startup_steps";
     for (const std::string& option : options) label += " " + option;
-    return Contender{label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}};
+    return Contender{
+        label, [&desktop, options] { return RunSteps(desktop, options); }, {}, {}, true};
   };
   const std::vector<Ratio> ratios = {
       {"tintova / minimal", "tintova.exe", "minimal_window.exe"},

@@ -106,8 +106,14 @@ class NativeScaleTest : public TintovaTest {
 
 // A scale far beyond any screen's, and back: the window lays itself out at the largest scale
 // it takes (480 DPI, 5 x 138 wide), and afterwards holds no more than a few MB more than before.
+// What the first scalable face loads for good (the font libraries, fontconfig's configuration)
+// is loaded before, by a scale of twice the test's.
 TEST_F(NativeScaleTest, HugeScaleAndBackLeavesTheMemoryAsItWas) {
   const int width = layout::Window().width;
+  SetResources("Xft.dpi:\t" + std::to_string(2 * TestDpi()) + "\n");
+  ASSERT_TRUE(WidthBecomes(2 * width));
+  SetResources("Xft.dpi:\t" + std::to_string(TestDpi()) + "\n");
+  ASSERT_TRUE(WidthBecomes(width));
   const long before = ResidentKb(program_->pid());
   ASSERT_GT(before, 0);
   SetResources("Xft.dpi:\t9999\n");

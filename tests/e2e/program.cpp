@@ -19,6 +19,8 @@
 #include <thread>
 #include <utility>
 
+#include "e2e/wine_reference.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -478,8 +480,12 @@ Pixel SystemColors::Of(int index) const {
 
 const SystemColors& ProgramSystemColors() {
   static const SystemColors colors = [] {
-    std::istringstream lines(RunHelper("syscolors"));
     std::map<int, Pixel> read;
+    if (!UnderWine()) {
+      for (const auto& colour : wine_reference::kColours) read[colour.index] = colour.rgb;
+      return SystemColors(std::move(read));
+    }
+    std::istringstream lines(RunHelper("syscolors"));
     int index = 0;
     std::string hex;
     while (lines >> index >> hex) read[index] = static_cast<Pixel>(std::stoul(hex, nullptr, 16));

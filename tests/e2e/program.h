@@ -223,8 +223,9 @@ inline constexpr int kInactiveCaptionText = 19;
 inline constexpr int kBtnHighlight = 20;
 }  // namespace syscolor
 
-// The system colours that Tintova draws with on the test's route, as the syscolors helper
-// reports them: the Wine prefix's, or the native program's palette.
+// The system colours that Tintova should draw with on the test's route: under Wine the prefix's,
+// as syscolors.exe reports them; for the native program the colours a fresh prefix has
+// (wine_reference.h), which it is to show as Wine does, and not its own palette.
 class SystemColors {
  public:
   explicit SystemColors(std::map<int, Pixel> colors) : colors_(std::move(colors)) {}
@@ -234,7 +235,7 @@ class SystemColors {
   std::map<int, Pixel> colors_;
 };
 
-// Asks the syscolors helper once per test run.
+// Asks syscolors.exe once per test run under Wine.
 const SystemColors& ProgramSystemColors();
 
 }  // namespace e2e

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "e2e/program.h"
+#include "e2e/wine_reference.h"
 #include "e2e/x_desktop.h"
 
 namespace e2e {
@@ -78,14 +80,24 @@ TextFont HexFont() {
 }
 TextFont SymbolFont() { return {"Marlett", -Scaled(9), false, false, 2}; }
 
-// Where the ink of a text falls when the program's text drawing draws it at (0, 0), and how much
-// ink it is (in 255ths of a fully inked pixel): the textink helper tells (textink.exe for the
-// prefix, the native one with the X11 build's text renderer).
+// Where the ink of a text falls when Wine draws it at (0, 0), and how much ink it is (in 255ths of
+// a fully inked pixel): under Wine textink.exe tells it for the prefix; the native program is
+// judged against the figures measured once from Wine (wine_reference.h), not against its own
+// renderer.
 struct TextInk {
   Rect box;
   long weight = 0;
 };
 std::optional<TextInk> InkOf(const TextFont& font, const std::string& text) {
+  if (!UnderWine()) {
+    for (const auto& m : wine_reference::kTextInks) {
+      if (m.face == font.face && m.height == font.height && m.bold == font.bold && m.text == text) {
+        return TextInk{{m.left, m.top, m.right - m.left + 1, m.bottom - m.top + 1}, m.weight};
+      }
+    }
+    throw std::runtime_error("no measure of Wine's for \"" + text + "\" in " + font.face + " " +
+                             std::to_string(font.height) + (font.bold ? " bold" : ""));
+  }
   std::istringstream out(
       RunHelper("textink", {font.face, std::to_string(font.height), font.bold ? "1" : "0",
                             font.fixed_pitch ? "1" : "0", std::to_string(font.charset), text}));
@@ -296,9 +308,15 @@ TEST_F(StartUpTest, MagnifierShowsThePromptWholeOnButtonFace) {
             "");
 }
 
+// How far the native program's ink may be wider or higher than Wine's, or less: its smoothing and
+// hinting differ from Wine's by up to a pixel or two at an edge (a glyph's row more or less),
+// while a text cut short or drawn in another weight misses a character's width or more.
+int NativeSlack(int extent) { return UnderWine() ? 0 : std::max(2, extent / 16); }
+
 // Every text of the window shows whole inside its control: its ink is as wide and as high as the
-// ink of the whole text in the same font. (The hex button and the Close button reach into the
-// right bevel of the panel under them, which shows through: that part is left out.)
+// ink of the whole text in the same font as Wine draws it. (The hex button and the Close button
+// reach into the right bevel of the panel under them, which shows through: that part is left
+// out.)
 TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
   const struct {
     const char* what;
@@ -323,32 +341,39 @@ TEST_F(StartUpTest, TextsShowWholeInTheirControls) {
     std::optional<Rect> ink;
     Rect area = Scaled(t.area);
     area.width = std::min(area.x + area.width, layout::BodyInnerRight()) - area.x;
+    const auto near = [](int shown, int wine) {
+      return std::abs(shown - wine) <= NativeSlack(wine);
+    };
     WaitFor([&] {
       ink = InkIn(Grab(area), Color(t.background));
-      return ink && ink->width == whole.width && ink->height == whole.height;
+      return ink && near(ink->width, whole.width) && near(ink->height, whole.height);
     });
     ASSERT_TRUE(ink) << "no text in " << area;
-    EXPECT_EQ(ink->width, whole.width) << "the ink in " << area << " is at " << *ink;
-    EXPECT_EQ(ink->height, whole.height) << "the ink in " << area << " is at " << *ink;
+    EXPECT_NEAR(ink->width, whole.width, NativeSlack(whole.width))
+        << "the ink in " << area << " is at " << *ink;
+    EXPECT_NEAR(ink->height, whole.height, NativeSlack(whole.height))
+        << "the ink in " << area << " is at " << *ink;
   }
 }
 
-// The title is bold at every scale: it holds clearly more ink than the same text in the regular
-// weight of its face, which its size alone does not tell (a bold font with regular strokes drew
-// "Tintova" as wide as bold but as thin as regular).
+// The title is bold at every scale: it holds more ink than halfway from Wine's regular weight of
+// its face to Wine's bold, which its size alone does not tell (a bold font with regular strokes
+// drew "Tintova" as wide as bold but as thin as regular).
 TEST_F(StartUpTest, TitleIsBoldNotRegular) {
   const auto regular = InkOf(FormFont(false), "Tintova");
-  ASSERT_TRUE(regular) << "the textink helper drew no ink";
+  const auto bold = InkOf(FormFont(true), "Tintova");
+  ASSERT_TRUE(regular && bold) << "the textink helper drew no ink";
+  const long halfway = (regular->weight + bold->weight) / 2;
   const Rect title = Scaled(kTitleText);
   const Pixel background = Color(syscolor::kActiveCaption);
   const Pixel text = Color(syscolor::kCaptionText);
   long weight = 0;
   WaitFor([&] {
     weight = InkWeight(Grab(title), background, text);
-    return weight * 4 >= regular->weight * 5;
+    return weight >= halfway;
   });
-  EXPECT_GE(weight * 4, regular->weight * 5)
-      << "the title holds " << weight << " of ink, the regular weight " << regular->weight;
+  EXPECT_GE(weight, halfway) << "the title holds " << weight << " of ink; Wine's regular weight "
+                             << regular->weight << ", its bold " << bold->weight;
 }
 
 TEST_F(StartUpTest, BodyPanelCaptionDoesNotShow) {

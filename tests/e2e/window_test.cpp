@@ -287,6 +287,10 @@ TEST_F(WindowTest, AboutBoxStandsInTheMiddleOfTheScreenAndTheTitleStaysActive) {
   EXPECT_EQ(BoxFaults(*box, {"Tintova v1.0", false}), "");
 
   const Point middle = desktop_.Screen().Center();
+  // Near it: the system's own box under Wine stands a little low, more so at larger scales (2 px
+  // at 125 %, 9 px at 200 %); a box left where the window manager puts it stands hundreds of
+  // pixels away.
+  const int near = desktop_.Screen().height / 50;
   Rect outer;
   EXPECT_TRUE(WaitFor([&] {
     const auto bounds = desktop_.BoundsOf(box->id);
@@ -295,7 +299,8 @@ TEST_F(WindowTest, AboutBoxStandsInTheMiddleOfTheScreenAndTheTitleStaysActive) {
     outer = {bounds->x - static_cast<int>(frame.left), bounds->y - static_cast<int>(frame.top),
              bounds->width + static_cast<int>(frame.left + frame.right),
              bounds->height + static_cast<int>(frame.top + frame.bottom)};
-    return std::abs(outer.Center().x - middle.x) <= 1 && std::abs(outer.Center().y - middle.y) <= 1;
+    return std::abs(outer.Center().x - middle.x) <= near &&
+           std::abs(outer.Center().y - middle.y) <= near;
   })) << "the box with its frame stands at "
       << outer << ", its middle not at the screen's " << middle;
   Image seen;

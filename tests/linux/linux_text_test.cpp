@@ -10,12 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_WINFONTS_H
+
+#include "e2e/wine_reference.h"
+#include "platform/linux/linux_bitmap_font.h"
 #include "platform/linux/linux_text.h"
 
 namespace {
@@ -299,6 +306,64 @@ TEST(LinuxTextTest, FixedPitchFallsBackToAMonospaceFace) {
   }
 }
 
+// The bitmap faces are read without FreeType; every glyph of every strike,
+// and each strike's cell, must be what FreeType makes of the same file.
+TEST(LinuxTextTest, BitmapFontFilesReadAsFreeTypeReadsThem) {
+  const char* const files[] = {"/usr/share/wine/fonts/sserife.fon",
+                               "/usr/share/wine/fonts/vgafix.fon"};
+  if (!std::filesystem::exists(files[0])) GTEST_SKIP() << "Wine's fonts are not installed";
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> owned(library,
+                                                                           &FT_Done_FreeType);
+  for (const char* file : files) {
+    const auto strikes = platform::linux_desktop::ReadBitmapFontFile(file);
+    FT_Face whole = nullptr;
+    ASSERT_EQ(FT_New_Face(library, file, -1, &whole), 0) << file;
+    ASSERT_EQ(strikes.size(), static_cast<std::size_t>(whole->num_faces)) << file;
+    FT_Done_Face(whole);
+    for (std::size_t index = 0; index < strikes.size(); ++index) {
+      const auto& strike = *strikes[index];
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(library, file, static_cast<FT_Long>(index), &face), 0);
+      const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owned_face(face, &FT_Done_Face);
+      FT_Select_Size(face, 0);
+      FT_Set_Charmap(face, face->charmaps[0]);
+      FT_WinFNT_HeaderRec header;
+      ASSERT_EQ(FT_Get_WinFNT_Header(face, &header), 0);
+      SCOPED_TRACE(std::string(file) + " cell " + std::to_string(header.pixel_height));
+      EXPECT_EQ(strike.cell_height(), header.pixel_height);
+      EXPECT_EQ(strike.character_height(), header.pixel_height - header.internal_leading);
+      EXPECT_EQ(strike.ascent(), (face->size->metrics.ascender + 32) >> 6);
+      EXPECT_EQ(strike.descent(), (-face->size->metrics.descender + 32) >> 6);
+      // All 8-bit codes, and one beyond them, which draws the default.
+      for (char32_t c = 0; c <= 0x100; ++c) {
+        const FT_UInt glyph_index = c < 0x100 ? FT_Get_Char_Index(face, c) : 0;
+        ASSERT_EQ(FT_Load_Glyph(face, glyph_index, FT_LOAD_DEFAULT), 0);
+        const FT_GlyphSlot slot = face->glyph;
+        const auto glyph = strike.Glyph(c);
+        ASSERT_EQ(glyph.advance, (slot->advance.x + 32) >> 6)
+            << "character " << static_cast<unsigned>(c);
+        ASSERT_EQ(glyph.left, slot->bitmap_left) << "character " << static_cast<unsigned>(c);
+        ASSERT_EQ(glyph.top, strike.ascent() - slot->bitmap_top)
+            << "character " << static_cast<unsigned>(c);
+        ASSERT_EQ(glyph.width, static_cast<int>(slot->bitmap.width))
+            << "character " << static_cast<unsigned>(c);
+        ASSERT_EQ(glyph.height, static_cast<int>(slot->bitmap.rows))
+            << "character " << static_cast<unsigned>(c);
+        for (int y = 0; y < glyph.height; ++y) {
+          const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
+          for (int x = 0; x < glyph.width; ++x) {
+            const bool ink = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+            ASSERT_EQ(glyph.At(x, y), ink ? 255 : 0)
+                << "character " << static_cast<unsigned>(c) << " at " << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(LinuxTextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
   TextRenderer text;
   const FontDescription font = FormFont(120);
@@ -406,19 +471,6 @@ TEST(LinuxTextTest, SymbolsAreDrawnInTheirCellAsTheSymbolFontPlacesThem) {
   }
 }
 
-// Wine's defaults for the colours Tintova uses, as a fresh prefix's
-// user.reg records them ("Control Panel\\Colors"); with WINEPREFIX set, that
-// prefix's own values are compared instead.
-constexpr const char* kWineDefaultColors = R"("ActiveTitle"="50 150 250"
-"ButtonFace"="245 245 245"
-"ButtonHilight"="255 255 255"
-"ButtonShadow"="166 166 166"
-"InactiveTitle"="128 128 128"
-"InactiveTitleText"="200 200 200"
-"TitleText"="0 0 0"
-"WindowText"="0 0 0"
-)";
-
 std::map<std::string, ColorRef> ParseColors(std::istream& in) {
   std::map<std::string, ColorRef> colors;
   std::string line;
@@ -437,6 +489,9 @@ std::map<std::string, ColorRef> ParseColors(std::istream& in) {
   return colors;
 }
 
+// The colours of the prefix in WINEPREFIX, as its user.reg records them ("Control
+// Panel\\Colors"); without one, those that a fresh prefix reports, as the
+// end-to-end tests measured them from Wine and check them under Wine.
 std::map<std::string, ColorRef> WineColors() {
   if (const char* prefix = std::getenv("WINEPREFIX")) {
     std::ifstream reg(std::string(prefix) + "/user.reg");
@@ -448,8 +503,13 @@ std::map<std::string, ColorRef> WineColors() {
       return ParseColors(section);
     }
   }
-  std::istringstream defaults(kWineDefaultColors);
-  return ParseColors(defaults);
+  std::map<std::string, ColorRef> colors;
+  for (const auto& colour : e2e::wine_reference::kColours) {
+    colors[std::string(colour.registry_name)] = base::Rgb(
+        static_cast<std::uint8_t>(colour.rgb >> 16), static_cast<std::uint8_t>(colour.rgb >> 8),
+        static_cast<std::uint8_t>(colour.rgb));
+  }
+  return colors;
 }
 
 TEST(X11PaletteTest, SystemColoursAreTheWindowsBuildsUnderWine) {

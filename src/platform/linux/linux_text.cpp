@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/linux_bitmap_font.h"
 #include "platform/linux/linux_symbols.h"
 
 namespace platform::linux_desktop {
@@ -305,6 +306,17 @@ class RealisedFont {
     return font;
   }
 
+  // A Windows bitmap face at the strike chosen for the description's size,
+  // read without FreeType; false without one.
+  bool OpenStrike(std::shared_ptr<const BitmapStrike> strike, bool embolden) {
+    if (!strike) return false;
+    ascent_ = strike->ascent();
+    descent_ = strike->descent();
+    synthetic_bold_ = bold_ && embolden;
+    strike_ = std::move(strike);
+    return true;
+  }
+
   // Opens the matched face at the description's size; false when it cannot.
   bool Open(FT_Library library, const Match& match) {
     if (library == nullptr) return false;
@@ -413,6 +425,11 @@ class RealisedFont {
   }
 
   GlyphImage Render(char32_t c) {
+    if (strike_) {
+      GlyphImage bitmap_glyph = strike_->Glyph(c);
+      if (synthetic_bold_) EmboldenByOnePixel(bitmap_glyph);
+      return bitmap_glyph;
+    }
     GlyphImage glyph;
     glyph.advance = symbols() ? symbol_side_ : empty_advance_;
     if (!face_) return glyph;
@@ -438,6 +455,7 @@ class RealisedFont {
 
   FontDescription description_;
   bool bold_;
+  std::shared_ptr<const BitmapStrike> strike_;
   UniqueFace face_;
   bool bitmap_ = false;
   bool synthetic_bold_ = false;
@@ -494,6 +512,17 @@ struct TextRenderer::Fonts {
   UniqueLibrary library;
   UniqueConfig config;
   std::vector<std::unique_ptr<RealisedFont>> realised;
+  // The Windows bitmap font files read so far, by path.
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const BitmapStrike>>> bitmap_files;
+
+  std::shared_ptr<const BitmapStrike> Strike(const std::string& file, int height) {
+    if (!file.ends_with(".fon")) return nullptr;
+    auto known = bitmap_files.find(file);
+    if (known == bitmap_files.end()) {
+      known = bitmap_files.emplace(file, ReadBitmapFontFile(file)).first;
+    }
+    return ChooseStrike(known->second, height);
+  }
 
   FT_Library Library() {
     if (!library_tried) {
@@ -523,7 +552,12 @@ struct TextRenderer::Fonts {
     auto font = RealisedFont::Faceless(description);
     const RoleFace face = FaceOf(description);
     const auto wine_face = WineFaceMatch(face, wine_fonts);
-    if (!(wine_face && font->Open(Library(), *wine_face))) {
+    // NOTE: FreeType (and the libraries it loads) starts only for a face
+    // that is not a Windows bitmap face: the main window's first paint at
+    // the usual scale needs none.
+    if (!(wine_face &&
+          (font->OpenStrike(Strike(wine_face->file, description.height), wine_face->embolden) ||
+           font->Open(Library(), *wine_face)))) {
       FcConfig* fontconfig = Config();
       const auto match =
           fontconfig ? MatchFace(fontconfig, face, description.height) : std::nullopt;

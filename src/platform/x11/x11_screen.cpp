@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +54,20 @@ struct DestroyDatabase {
 };
 using UniqueDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DestroyDatabase>;
 
+constexpr char kDpiName[] = "dpi";
+
 }  // namespace
 
 int DpiFromResources(const std::string& resources) {
+  // NOTE: Xlib reads its locale database the first time it parses
+  // resources, which costs a start about a millisecond; resources that name
+  // no "dpi" and have no "?" (one component, any name) cannot set it.
+  const bool may_name_dpi = resources.find('?') != std::string::npos ||
+                            std::search(resources.begin(), resources.end(), std::begin(kDpiName),
+                                        std::end(kDpiName) - 1, [](char a, char b) {
+                                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                                        }) != resources.end();
+  if (!may_name_dpi) return base::kDesignDpi;
   XrmInitialize();
   const UniqueDatabase database(XrmGetStringDatabase(resources.c_str()));
   char* type = nullptr;
