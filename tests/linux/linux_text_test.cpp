@@ -2,10 +2,12 @@
 // into pixel buffers in memory: where the ink lands, what clips it, bold
 // against regular, the faces and cell sizes of each scale, the symbols at
 // each scale, and the colours the Windows build shows under Wine.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +364,35 @@ TEST(LinuxTextTest, BitmapFontFilesReadAsFreeTypeReadsThem) {
       }
     }
   }
+}
+
+// The main window's fonts at 96 DPI are Wine's bitmap faces and the symbol
+// face, and drawing them loads neither FreeType nor fontconfig. Checked in a
+// process of its own, which no other test has made load them.
+TEST(LinuxTextTest, LayoutScaleFontsDrawWithoutTheFontLibraries) {
+  if (!WindowsFacesInstalled()) GTEST_SKIP() << "Wine's fonts (package fonts-wine) are missing";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loaded = [](const char* library) {
+    void* const handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+  };
+  EXPECT_EXIT(
+      {
+        TextRenderer text;
+        Buffer buffer(200, 40);
+        for (const FontDescription& font :
+             {FormFont(96), FormFont(96, true), HexFont(96), SymbolFont(96)}) {
+          text.Draw(buffer.View(), buffer.Whole(), {2, 2}, "Tintova 0A9F \xE9", font, kInk);
+        }
+        TextRenderer::DrawSymbol(buffer.View(), buffer.Whole(), {2, 20}, TitleSymbol::kClose,
+                                 SymbolFont(96), kInk);
+        const bool freetype = loaded("libfreetype.so.6");
+        const bool fontconfig = loaded("libfontconfig.so.1");
+        std::fprintf(stderr, "freetype %d fontconfig %d\n", freetype, fontconfig);
+        std::exit(freetype || fontconfig ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "freetype 0 fontconfig 0");
 }
 
 TEST(LinuxTextTest, LettersBeyondAsciiAreUtf8OrSingleBytes) {
