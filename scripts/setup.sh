@@ -11,6 +11,7 @@ packages=(
   xvfb openbox xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy
   libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libfontconfig-dev libfreetype-dev dpkg-dev
+  libwayland-dev libwayland-bin wayland-protocols sway grim wl-clipboard
   "$@"
 )
 

@@ -1,5 +1,5 @@
 // The program entry: tintova.exe against the Win32 backend, tintova on
-// Linux against the X11 backend.
+// Linux against the Wayland or the X11 backend.
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,16 +8,19 @@
 #if defined(_WIN32)
 #include "platform/win32/win32_platform.h"
 #else
-#include "platform/x11/x11_platform.h"
+#include <string>
+
+#include "platform/linux_backend.h"
 #endif
 
 int main() {
 #if defined(_WIN32)
   const auto os = platform::CreateWin32Platform();
 #else
-  const auto os = platform::CreateX11Platform();
+  std::string why;
+  const auto os = platform::CreateLinuxPlatform(why);
   if (!os) {
-    std::fprintf(stderr, "tintova: cannot open the X display (is DISPLAY set?)\n");
+    std::fprintf(stderr, "tintova: %s\n", why.c_str());
     return tintova::kStartFailed;
   }
 #endif
