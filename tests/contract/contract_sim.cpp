@@ -51,6 +51,8 @@ bool PointerConfined(platform::Platform& /*platform*/) { return false; }
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::string MissingMinimize() { return {}; }
+
 void SendDpiChange(platform::Platform& platform, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   static_cast<platform::sim::SimDesktop&>(platform).SendDpiChange(window, dpi, suggested);

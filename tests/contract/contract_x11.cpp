@@ -252,6 +252,8 @@ bool PointerConfined(platform::Platform& /*platform*/) {
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::string MissingMinimize() { return {}; }
+
 void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
                    const base::Rect& suggested) {
   platform::x11::SendDpiChange(window, dpi, suggested);
