@@ -127,6 +127,12 @@ void WaylandPlatform::OnPointerButton(std::uint32_t serial, std::uint32_t time,
   const bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
   const bool left_before = left_held_;
   if (*which == MouseButton::kLeft) left_held_ = press;
+  // NOTE: the release that ends a title move may come after the compositor
+  // has let the pointer leave the surface (it saw the surface's old place).
+  if (title_move_.window != nullptr && !press) {
+    if (*which == MouseButton::kLeft) title_move_ = {};
+    return;
+  }
   WaylandWindow* window = capture_ != nullptr ? capture_ : pointer_over_;
   if (window == nullptr || !pointer_at_) return;
   const Point client = window->ToClient(*pointer_at_);
@@ -151,10 +157,6 @@ void WaylandPlatform::OnPointerButton(std::uint32_t serial, std::uint32_t time,
     // A third press starts a new pair.
     last_press_ = {twice ? nullptr : window, button, time, at};
   } else {
-    if (title_move_.window != nullptr) {
-      if (*which == MouseButton::kLeft) title_move_ = {};
-      return;
-    }
     report.action = MouseAction::kUp;
   }
   window->listener().OnMouse(report);
