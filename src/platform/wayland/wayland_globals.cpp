@@ -117,6 +117,7 @@ const zwp_relative_pointer_v1_listener kRelativePointerListener = {
 
 Globals::~Globals() {
   // Objects before the connection they live on.
+  sync_queue_.Reset();
   outputs_.clear();
   relative_pointer_.Reset();
   pointer_.Reset();
@@ -252,6 +253,26 @@ bool Globals::Connect(std::string& why) {
   }
   virtual_pointer_.Reset(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
       virtual_pointer_manager_.Get(), seat_.Get()));
+  return true;
+}
+
+bool Globals::Sync() {
+  wl_display* display = display_.Get();
+  if (!sync_queue_) sync_queue_ = UniqueQueue(wl_display_create_queue(display));
+  // The answer comes to the private queue through a wrapper of the display.
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  if (wrapper == nullptr) return false;
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), sync_queue_.Get());
+  const WlCallback callback(wl_display_sync(wrapper));
+  wl_proxy_wrapper_destroy(wrapper);
+  bool answered = false;
+  static const wl_callback_listener kListener = {
+      .done = [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; },
+  };
+  wl_callback_add_listener(callback.Get(), &kListener, &answered);
+  while (!answered) {
+    if (wl_display_dispatch_queue(display, sync_queue_.Get()) < 0) return false;
+  }
   return true;
 }
 

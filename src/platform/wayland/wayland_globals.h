@@ -90,6 +90,9 @@ class Globals {
   bool Connect(std::string& why);
 
   wl_display* display() const { return display_.Get(); }
+  // Waits until the compositor has handled every request sent so far,
+  // dispatching nothing else meanwhile; false when the connection failed.
+  bool Sync();
   wl_compositor* compositor() const { return compositor_.Get(); }
   wl_shm* shm() const { return shm_.Get(); }
   wl_pointer* pointer() const { return pointer_.Get(); }
@@ -135,6 +138,7 @@ class Globals {
 
   WaylandPlatform& platform_;
   UniqueDisplay display_;
+  UniqueQueue sync_queue_;
   WlRegistry registry_;
   WlCompositor compositor_;
   WlShm shm_;

@@ -188,7 +188,9 @@ void WaylandPlatform::MovePointer(Point to) {
       static_cast<std::uint32_t>(clamp(at.y - box.top, 0, box.Height() - 1)),
       static_cast<std::uint32_t>(box.Width()), static_cast<std::uint32_t>(box.Height()));
   zwlr_virtual_pointer_v1_frame(pointer);
-  wl_display_flush(globals_.display());
+  // NOTE: input of other clients may reach the compositor before this jump
+  // unless it waits for it: the jump is done when this returns, as on X.
+  if (!globals_.Sync()) ConnectionLost();
   pointer_at_ = to;
   if (capture_ != nullptr) capture_move_ = to;
 }
