@@ -152,4 +152,33 @@ TEST_F(ProgramOnSway, AfterAPickTheTitleMovesTheWindowExactlyAndCloseEndsWithSta
   EXPECT_EQ(WEXITSTATUS(*status_), 0);
 }
 
+// A compositor that goes away ends the program with status 1 and a message,
+// as a dead X server does. On a compositor of the test's own, in a folder
+// beside the shared one's.
+TEST(ProgramOnAVanishingCompositor, EndsWithStatusOneAndSaysWhy) {
+  const std::string folder = std::string(std::getenv("XDG_RUNTIME_DIR")) + "-gone";
+  const std::string desktop = "XDG_RUNTIME_DIR=" + folder + " bash " TINTOVA_WAYLAND_COMPOSITOR;
+  ASSERT_EQ(std::system((desktop + " start").c_str()), 0);
+  const std::string log = folder + ".program.log";
+  // The program's status and what it said, written once it ends.
+  const std::string run = "env -u DISPLAY XDG_RUNTIME_DIR=" + folder +
+                          " " TINTOVA_LINUX_PROGRAM " 2>" + log + "; echo \"status $?\" >>" + log;
+  ASSERT_EQ(std::system(("(" + run + ") &").c_str()), 0);
+  const auto shown = [&] {
+    return Output("XDG_RUNTIME_DIR=" + folder + " grim -t ppm -g '" + std::to_string(kTitle.x) +
+                  "," + std::to_string(kTitle.y) + " 1x1' - 2>/dev/null | tail -c 3 | od -An -tx1")
+               .find("33 66 99") == std::string::npos;
+  };
+  EXPECT_TRUE(PollFor(std::chrono::seconds(5), shown)) << "the window did not show";
+  ASSERT_EQ(std::system((desktop + " stop").c_str()), 0);
+  std::string said;
+  EXPECT_TRUE(PollFor(std::chrono::seconds(5), [&] {
+    said = Output("cat " + log + " 2>/dev/null");
+    return said.find("status") != std::string::npos;
+  })) << "the program did not end";
+  EXPECT_NE(said.find("status 1"), std::string::npos) << said;
+  EXPECT_NE(said.find("compositor closed the connection"), std::string::npos) << said;
+  std::remove(log.c_str());
+}
+
 }  // namespace
