@@ -16,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
+#include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wayland_platform.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -199,7 +202,31 @@ bool PointerConfined(platform::Platform& /*platform*/) {
 
 std::string MissingWineDragAssist() { return {}; }
 
-void SendDpiChange(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
-                   const base::Rect& suggested) {
+std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
+                                  const platform::Cursor& cursor) {
+  // The cursor's picture is memory shared with the compositor, mapped here
+  // while the cursor holds it: the watch looks for that mapping.
+  const auto& wayland_cursor = dynamic_cast<const platform::wayland::WaylandCursor&>(cursor);
+  char start[32];
+  std::snprintf(start, sizeof start, "%lx-",
+                reinterpret_cast<unsigned long>(wayland_cursor.buffer().Data()));
+  return [mapping = std::string(start)] {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      if (line.rfind(mapping, 0) == 0) return true;
+    }
+    return false;
+  };
+}
+
+base::Rect ChangeScale(platform::Platform& /*platform*/, platform::NativeWindow& window, int dpi,
+                       const base::Rect& suggested) {
+  // NOTE: the headless compositor's output keeps its scale; the backend's
+  // report of a new output scale stands in for the change.
   platform::wayland::SendDpiChange(window, dpi, suggested);
+  return suggested;
+}
+
+void RestoreScale(platform::Platform& /*platform*/) {
+  // Only the window told of the scale heard of it.
 }

@@ -34,6 +34,7 @@ class WaylandCursor final : public platform::Cursor {
       : platform_(platform), buffer_(std::move(buffer)), hotspot_(hotspot) {}
   ~WaylandCursor() override;
   ShmBuffer& buffer() { return buffer_; }
+  const ShmBuffer& buffer() const { return buffer_; }
   Point hotspot() const { return hotspot_; }
 
  private:

@@ -47,6 +47,7 @@ class ScreenSurface final : public ReadableSurface {
   void DrawText(const Rect&, std::string_view, const FontDescription&, ColorRef, HAlign,
                 VAlign) override {}
   void TextOut(Point, std::string_view, const FontDescription&, ColorRef) override {}
+  void DrawSymbol(const Rect&, TitleSymbol, const FontDescription&, ColorRef) override {}
   void StretchCopy(const Rect&, const Surface&, const Rect&) override {}
   ColorRef GetPixel(Point p) const override;
   bool ReadArea(const Rect& area, std::vector<std::uint32_t>& out) const override {
