@@ -1,6 +1,7 @@
 # Client code of the Wayland protocols that the Wayland backend speaks,
 # generated at build time by wayland-scanner from the protocol files that
-# Debian's wayland-protocols installs (stable and staging). The library
+# Debian's wayland-protocols installs (stable, staging and unstable) and from
+# the wlr protocol files carried in src/platform/wayland/protocols. The library
 # `wayland_protocols` holds the interfaces; its headers lie in
 # generated/wayland/ of the build ("<name>-client-protocol.h").
 #
@@ -31,14 +32,19 @@ function(tintova_wayland_protocols target)
   target_link_libraries(${target} PUBLIC PkgConfig::WAYLAND_CLIENT)
 endfunction()
 
-if(WAYLAND_CLIENT_FOUND AND WAYLAND_PROTOCOLS_FOUND AND WAYLAND_SCANNER)
-  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
-  tintova_wayland_protocols(
-    wayland_protocols
-    ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml
-    ${WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml
-    ${WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml)
-else()
-  message(STATUS "Wayland client code not generated: libwayland-dev, wayland-protocols or "
-                 "wayland-scanner is missing")
+if(NOT WAYLAND_CLIENT_FOUND OR NOT WAYLAND_PROTOCOLS_FOUND OR NOT WAYLAND_SCANNER)
+  message(FATAL_ERROR "libwayland-dev, wayland-protocols or wayland-scanner is missing "
+                      "(Debian: libwayland-dev wayland-protocols libwayland-bin)")
 endif()
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+set(WLR_PROTOCOLS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/wayland/protocols)
+tintova_wayland_protocols(
+  wayland_protocols
+  ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml
+  ${WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml
+  ${WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml
+  ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml
+  ${WAYLAND_PROTOCOLS_DIR}/unstable/relative-pointer/relative-pointer-unstable-v1.xml
+  ${WLR_PROTOCOLS_DIR}/wlr-layer-shell-unstable-v1.xml
+  ${WLR_PROTOCOLS_DIR}/wlr-screencopy-unstable-v1.xml
+  ${WLR_PROTOCOLS_DIR}/wlr-virtual-pointer-unstable-v1.xml)

@@ -202,11 +202,12 @@ case "$name" in
       echo "tintova.exe: target of $target bytes (300 KB): MISSED by $((bytes - target)) bytes"
       status=1
     fi
-    native_target=$((200 * 1024))
+    # The one native binary holds both Linux backends, X11 and Wayland.
+    native_target=$((250 * 1024))
     if ((native_bytes <= native_target)); then
-      echo "tintova: target of $native_target bytes (200 KB): met, $((native_target - native_bytes)) bytes to spare"
+      echo "tintova: target of $native_target bytes (250 KB): met, $((native_target - native_bytes)) bytes to spare"
     else
-      echo "tintova: target of $native_target bytes (200 KB): MISSED by $((native_bytes - native_target)) bytes"
+      echo "tintova: target of $native_target bytes (250 KB): MISSED by $((native_bytes - native_target)) bytes"
       status=1
     fi
     exit "$status"

@@ -17,7 +17,7 @@ set -euo pipefail
 # where a face is missing.
 native=(
   cmake g++ make pkg-config python3
-  libx11-dev libxrandr-dev libwayland-dev wayland-protocols libxkbcommon-dev
+  libx11-dev libxrandr-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   libfontconfig-dev libfreetype-dev fonts-wine fonts-dejavu-core
 )
 # Where no display answers, run.sh shows the program on Xvfb with openbox,
@@ -33,6 +33,7 @@ wine=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 googletest)
 tests=(
   libgtest-dev libbenchmark-dev clang-format xclip xserver-xorg-core xserver-xorg-video-dummy
   libxtst-dev libxfixes-dev dpkg-dev lintian desktop-file-utils appstream
+  sway grim wl-clipboard
 )
 
 list=0

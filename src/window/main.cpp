@@ -1,5 +1,5 @@
 // The program entry: tintova.exe against the Win32 backend, tintova on
-// Linux against the X11 backend after its command line.
+// Linux against the Wayland or the X11 backend after its command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/x11/x11_platform.h"
+#include "platform/linux_backend.h"
 #include "window/command_line.h"
 #endif
 
@@ -24,8 +24,14 @@ int main(int argc, char* argv[]) {
   // --help and --version are answered before the display is opened.
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (const auto status = tintova::AnswerCommandLine(arguments, stdout, stderr)) return *status;
+  const char* asked = std::getenv("TINTOVA_BACKEND");
+  const auto backend = platform::ParseLinuxBackend(asked);
+  if (!backend) {
+    std::fprintf(stderr, "tintova: TINTOVA_BACKEND must be x11 or wayland, not \"%s\"\n", asked);
+    return tintova::kUsageError;
+  }
   std::string failure;
-  const auto os = platform::CreateX11Platform(&failure);
+  const auto os = platform::CreateLinuxPlatform(*backend, &failure);
   if (!os) {
     std::fprintf(stderr, "tintova: %s\n", failure.c_str());
     return tintova::kStartFailed;

@@ -32,6 +32,9 @@ bool HoldClipboardElsewhere(platform::Platform& platform, bool held);
 
 // Whether a window is minimised, and restoring it as a user does.
 bool IsMinimized(const platform::NativeWindow& window);
+// Why this system's windows cannot be minimised; "" when they can. The tests
+// of minimising skip with this reason.
+std::string MissingMinimize();
 void Restore(platform::NativeWindow& window);
 
 // Gives the desktop these monitors (the first the primary one) where the

@@ -51,6 +51,8 @@ bool PointerConfined(platform::Platform& /*platform*/) { return false; }
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::string MissingMinimize() { return {}; }
+
 std::function<bool()> WatchCursor(platform::Platform& platform, const platform::Cursor& cursor) {
   auto& sim = static_cast<platform::sim::SimDesktop&>(platform);
   const platform::sim::CursorId id = platform::sim::SimDesktop::IdOf(&cursor);

@@ -87,6 +87,8 @@ std::unique_ptr<platform::Platform> MakeContractPlatform() {
   return platform::CreateWin32Platform();
 }
 
+std::string MissingMinimize() { return {}; }
+
 std::string MissingWineDragAssist() {
   if (!g_without_wine_drag_assist || !platform::win32::RunningOnWine()) return {};
   return "Wine keeps this only with the drag assistance, which this run leaves out";

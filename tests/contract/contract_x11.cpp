@@ -278,6 +278,8 @@ bool PointerConfined(platform::Platform& /*platform*/) {
 
 std::string MissingWineDragAssist() { return {}; }
 
+std::string MissingMinimize() { return {}; }
+
 std::function<bool()> WatchCursor(platform::Platform& /*platform*/,
                                   const platform::Cursor& cursor) {
   // NOTE: cursor ids are the server's, and any client may show any of them:

@@ -1,5 +1,6 @@
 // The clipboard, its refusal while another program holds it, cursors made
 // from pictures, and the monitors.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,32 @@ namespace {
 
 using SystemContract = ContractTest;
 
+// A click by hand on a window of the program, as the program puts text on
+// the clipboard when clicked: a Wayland compositor takes the clipboard only
+// from a program that the user's input reached. The window stays for the test.
+std::unique_ptr<Popup> ClickOnAWindow(platform::Platform& platform) {
+  constexpr Rect kBounds = Rect::FromSize(260, 180, 40, 30);
+  auto popup = OpenPopup(platform, kBounds, base::Rgb(0, 128, 0));
+  if (!popup || !HandMove(platform, {kBounds.left + 5, kBounds.top + 5})) return popup;
+  const auto heard = [&](platform::MouseAction action) {
+    return WaitFor(platform, [&] {
+      for (const platform::MouseEvent& e : popup->listener.mouse) {
+        if (e.action == action) return true;
+      }
+      return false;
+    });
+  };
+  if (heard(platform::MouseAction::kMove) &&
+      HandButton(platform, platform::MouseButton::kLeft, true)) {
+    heard(platform::MouseAction::kDown);
+    HandButton(platform, platform::MouseButton::kLeft, false);
+    heard(platform::MouseAction::kUp);
+  }
+  return popup;
+}
+
 TEST_F(SystemContract, ClipboardHoldsTheTextPutThere) {
+  const auto clicked = ClickOnAWindow(platform());
   for (const std::string text : {"12, 34, 56", "FF8000"}) {
     EXPECT_EQ(platform().PutText(text), std::nullopt);
     EXPECT_EQ(ReadClipboardText(platform()), text);
@@ -25,6 +51,7 @@ TEST_F(SystemContract, ClipboardHoldsTheTextPutThere) {
 // again for a while, then refused with the system's code and description;
 // the clipboard keeps what it held.
 TEST_F(SystemContract, ClipboardHeldElsewhereRefusesWithTheSystemsError) {
+  const auto clicked = ClickOnAWindow(platform());
   ASSERT_EQ(platform().PutText("#010203"), std::nullopt);
   if (!HoldClipboardElsewhere(platform(), true)) {
     GTEST_SKIP() << "no other program can hold this system's clipboard open";

@@ -5,6 +5,7 @@
 // client.
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "contract/contract.h"
 
@@ -54,6 +55,7 @@ TEST_F(WindowContract, TopmostAndMinimisedStatesAreReflectedAtOnce) {
   EXPECT_FALSE(window.IsTopmost());
   EXPECT_EQ(window.Bounds(), kBounds) << "the band changed the place";
 
+  if (const std::string why = MissingMinimize(); !why.empty()) GTEST_SKIP() << why;
   window.Minimize();
   EXPECT_TRUE(IsMinimized(window));
   Restore(window);

@@ -69,6 +69,29 @@ TEST(NativeDisplay, DisplayThatCannotBeOpenedIsNamedWithTheReason) {
   }
 }
 
+// A backend asked for by a name that is neither x11 nor wayland is refused as an unknown option
+// is: a message that names the value, status 2, no window.
+TEST(NativeDisplay, UnknownBackendIsRefusedWithStatusTwo) {
+  const auto program = NativeProgram();
+  if (!program) GTEST_SKIP() << "native only: the backend choice is the Linux program's";
+  for (const char* value : {"X11", "gtk"}) {
+    SCOPED_TRACE(value);
+    char path[] = "/tmp/tintova-stderr-XXXXXX";
+    const UniqueFd errors(mkstemp(path));
+    ASSERT_GE(errors.get(), 0);
+    unlink(path);
+    ChildProcess run({"env", std::string("TINTOVA_BACKEND=") + value, *program}, -1, errors.get());
+    const auto status = run.WaitForExit(10s);
+    ASSERT_TRUE(status) << "the program still runs";
+    EXPECT_EQ(*status, (ExitStatus{true, 2, 0}));
+    std::string text(4096, '\0');
+    const ssize_t count = pread(errors.get(), text.data(), text.size(), 0);
+    text.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    EXPECT_EQ(text, std::string("tintova: TINTOVA_BACKEND must be x11 or wayland, not \"") + value +
+                        "\"\n");
+  }
+}
+
 // The program's resident memory in kB (VmRSS), 0 when it cannot be read.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -151,9 +151,9 @@ def main():
                                        ("Package", "Version", "Architecture", "Depends")))
     expect(fields.get("Package") == "tintova", f"Package is {fields.get('Package')!r}")
     expect(fields.get("Version") == version, f"Version is {fields.get('Version')!r}, not {version}")
-    expect("libx11-6" in fields.get("Depends", ""), "Depends does not name libx11-6")
-    # The font libraries, loaded only when a face needs them, are not linked.
-    for library in ("libfreetype6", "libfontconfig1"):
+    # The libraries it links, and the font libraries, which it loads only
+    # when a face needs them.
+    for library in ("libx11-6", "libwayland-client0", "libfreetype6", "libfontconfig1"):
         expect(library in fields.get("Depends", ""), f"Depends does not name {library}")
     expect(re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+\.[a-z]+>", fields.get("Maintainer", "")),
            f"Maintainer is {fields.get('Maintainer')!r}, not a name and an address")
