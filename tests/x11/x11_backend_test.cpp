@@ -327,7 +327,6 @@ TEST_F(X11BackendTest, WindowCarriesWhatTheWindowManagerReads) {
 // drag changes the magnifier at every move and the readouts beside it only
 // with the colour). Each pair: two areas of the window, and a point between.
 TEST_F(X11BackendTest, AreasInvalidatedApartArePutApart) {
-  constexpr base::ColorRef kSecond = base::Rgb(200, 40, 40);
   // Each window shows a colour of its own first: the one before may still
   // show where it stood.
   const struct {
@@ -342,20 +341,30 @@ TEST_F(X11BackendTest, AreasInvalidatedApartArePutApart) {
        {40, 20}},
       {base::Rgb(0, 0, 128), Rect::FromSize(2, 4, 20, 30), Rect::FromSize(50, 4, 20, 30), {35, 20}},
   };
+  const auto on_screen = [](Point p) { return Point{kBounds.left + p.x, kBounds.top + p.y}; };
   for (const auto& c : cases) {
     const auto popup = OpenPopup(platform(), kBounds, c.first);
     ASSERT_NE(popup, nullptr);
-    // The buffer changes everywhere; only the two areas are invalid.
-    popup->listener.paint = [](platform::Surface& s) { s.FillRect({0, 0, 80, 40}, kSecond); };
-    popup->window->InvalidateRect(c.a);
-    popup->window->InvalidateRect(c.b);
-    const auto on_screen = [](Point p) { return Point{kBounds.left + p.x, kBounds.top + p.y}; };
-    ASSERT_TRUE(WaitFor([&] {
-      return ScreenPixel(platform(), on_screen(c.a.TopLeft())) == kSecond &&
-             ScreenPixel(platform(), on_screen(c.b.TopLeft())) == kSecond;
-    }));
-    EXPECT_EQ(ScreenPixel(platform(), on_screen(c.between)), c.first)
-        << "the box around both areas was put";
+    // NOTE: the window manager may still expose the whole window after it
+    // first showed (openbox does, now and then), and an exposure puts it all
+    // from the buffer. So the point between is read before each round, and
+    // a round whose point between changed is made again with a new colour;
+    // a window that puts the box around the areas fails every round.
+    bool apart = false;
+    for (int round = 0; round < 3 && !apart; ++round) {
+      const base::ColorRef before = ScreenPixel(platform(), on_screen(c.between));
+      const base::ColorRef fill = base::Rgb(200, 40, static_cast<std::uint8_t>(40 + 60 * round));
+      // The buffer changes everywhere; only the two areas are invalid.
+      popup->listener.paint = [fill](platform::Surface& s) { s.FillRect({0, 0, 80, 40}, fill); };
+      popup->window->InvalidateRect(c.a);
+      popup->window->InvalidateRect(c.b);
+      ASSERT_TRUE(WaitFor([&] {
+        return ScreenPixel(platform(), on_screen(c.a.TopLeft())) == fill &&
+               ScreenPixel(platform(), on_screen(c.b.TopLeft())) == fill;
+      }));
+      apart = ScreenPixel(platform(), on_screen(c.between)) == before;
+    }
+    EXPECT_TRUE(apart) << "the box around both areas was put";
   }
 }
 
